@@ -18,6 +18,7 @@ RESOURCES = HERE.parent.parent / "Resources"
 # (name, module) in run order.
 MODULES = [
     ("texts", "texts"),
+    ("particles", "particles"),
 ]
 
 
