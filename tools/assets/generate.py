@@ -19,6 +19,7 @@ RESOURCES = HERE.parent.parent / "Resources"
 MODULES = [
     ("texts", "texts"),
     ("particles", "particles"),
+    ("audio", "audio"),
 ]
 
 
