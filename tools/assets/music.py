@@ -60,7 +60,8 @@ def pluck(freq, seconds, tau=0.6, brightness=0.6):
     for k in range(1, 16):
         if k * freq > 12000:
             break
-        out += (brightness ** (k - 1)) / k * s.sine(k * freq, n) * s.exp_decay(n, tau / (1 + 0.4 * k))
+        amp = brightness ** (k - 1) / k
+        out += amp * s.sine(k * freq, n) * s.exp_decay(n, tau / (1 + 0.4 * k))
     env = np.ones(n)
     stop = samples(seconds)
     env[stop:] = s.exp_decay(n - stop, 0.05)
@@ -171,18 +172,12 @@ def kick(gen, tight=1.0):
     return (body * s.attack_decay(n, 0.001, 0.16 * tight) + 0.3 * click)
 
 
-def snare(gen):
-    n = samples(0.3)
-    rattle = s.bandpass(s.noise(gen, n), 1200, 9000) * s.exp_decay(n, 0.08)
-    tone = s.sine(190, n) * s.exp_decay(n, 0.04)
-    return 0.8 * rattle + 0.6 * tone
-
-
 def clap(gen):
     n = samples(0.3)
     out = np.zeros(n)
     for at in (0.0, 0.011, 0.022):
-        burst = s.bandpass(s.noise(gen, samples(0.012)), 900, 6000) * s.exp_decay(samples(0.012), 0.004)
+        m = samples(0.012)
+        burst = s.bandpass(s.noise(gen, m), 900, 6000) * s.exp_decay(m, 0.004)
         s.place(out, burst, at)
     tail = s.bandpass(s.noise(gen, n), 900, 5000) * s.exp_decay(n, 0.06)
     s.place(out, tail, 0.022, 0.6)
@@ -215,7 +210,8 @@ def taiko(gen, freq=70, tau=0.35):
 
 def woodblock(gen, freq=1200):
     n = samples(0.08)
-    return s.sine(freq, n) * s.exp_decay(n, 0.015) + 0.2 * s.sine(freq * 2.7, n) * s.exp_decay(n, 0.006)
+    return (s.sine(freq, n) * s.exp_decay(n, 0.015)
+            + 0.2 * s.sine(freq * 2.7, n) * s.exp_decay(n, 0.006))
 
 
 def bird(gen):
