@@ -19,11 +19,13 @@ RESOURCES = HERE.parent.parent / "Resources"
 MODULES = [
     ("texts", "texts"),
     ("particles", "particles"),
+    ("audio", "audio"),
     ("monsters", "art_fruits"),
     ("fight", "art_fight"),
     ("menus", "art_ui"),
     ("fonts", "fonts"),
     ("manifest", "manifest"),
+    ("contact", "contact"),
 ]
 
 
