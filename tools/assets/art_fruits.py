@@ -783,7 +783,7 @@ def boss_picture(mid):
         _boss_face(p, x, y + 5, 130, (120, 40, 10))
     else:  # twin cherries
         (x0, y0, r0), (x1, y1, r1) = circ
-        top = (w * 0.5 - 10, 90)
+        top = (w * 0.5 - 10, 150)
         _stem(p, [(x0, y0 - r0 * 0.8), (x0 + 5, y0 - r0 - 30), top], 6, (110, 150, 50))
         _stem(p, [(x1, y1 - r1 * 0.8), (x1 - 5, y1 - r1 - 30), top], 6, (110, 150, 50))
         _leaf(p, top[0], top[1] + 4, 60, 16, 20, (80, 180, 50))

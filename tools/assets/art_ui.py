@@ -415,8 +415,8 @@ def tip_picture(t):
         import art_fruits
         p.paste(art_fruits.FRUITS[16]().whole(), 120, 85, 1.0)
     elif t == 14:
-        for i, s in enumerate(("3", "COMBO", "+3")):
-            p.text(s, 40 if i != 1 else 34, 40 + i * 80, 85, outline=(110, 20, 40))
+        for x, s, size in ((34, "3", 40), (118, "COMBO", 30), (206, "+3", 36)):
+            p.text(s, size, x, 85, outline=(110, 20, 40))
     elif t == 15:
         for r, a in ((60, 0.35), (50, 0.8)):
             ring = p.minus(p.ellipse(120, 85, r), p.ellipse(120, 85, r - 10))
