@@ -109,15 +109,6 @@ def brass(freq, seconds, attack=0.04, release=0.15, vibrato=0.0):
     return out * env
 
 
-def mallet(freq, seconds, tau=0.35):
-    """Marimba-like bar: fundamental with the bar's high overtones decaying fast."""
-    n = samples(seconds)
-    return (s.sine(freq, n) * s.exp_decay(n, tau)
-            + 0.25 * s.sine(freq * 3.93, n) * s.exp_decay(n, tau / 6)
-            + 0.08 * s.sine(freq * 9.2, n) * s.exp_decay(n, tau / 15)) \
-        * s.attack_decay(n, 0.001, 100)
-
-
 def sparkle(gen, seconds, count, band=(3000, 9000), tau=0.12):
     out = s.silence(seconds)
     for _ in range(count):
@@ -312,7 +303,7 @@ def login():
     out = s.silence(1.6)
     notes = [(72, 0.0), (76, 0.11), (79, 0.22), (84, 0.33)]
     for note, at in notes:
-        s.place(out, mallet(s.midi_hz(note), 0.8, 0.3), at, 0.8)
+        s.place(out, music.mallet(s.midi_hz(note), 0.8, 0.3), at, 0.8)
     for note in (72, 76, 79, 84):
         s.place(out, bell(s.midi_hz(note), 1.1, 0.45), 0.46, 0.3)
     out = s.reverb(out, s.reverb_ir("hall", 1.0, 0.8), 0.2)
@@ -364,7 +355,8 @@ def crazy():
     n = samples(0.85)
     t = np.arange(n) / SR
     f = s.glide(180, 1500, n) * (1 + 0.03 * np.sin(2 * np.pi * 14 * t))
-    sweep = s.fade(s.svf(s.saw(f, n, 0.9), f * 3, 2.0, "lp") * np.clip(t / 0.6, 0.2, 1), 0.005, 0.04)
+    sweep = s.svf(s.saw(f, n, 0.9), f * 3, 2.0, "lp") * np.clip(t / 0.6, 0.2, 1)
+    sweep = s.fade(sweep, 0.005, 0.04)
     out = s.silence(seconds)
     s.place(out, sweep, 0.0, 0.7)
     for note in (72, 76, 79, 84):
@@ -490,7 +482,8 @@ def up_weapon():
     s.place(out, anvil * s.attack_decay(n, 0.0008, 100), 0.0, 0.5)
     s.place(out, hit, 0.0, 0.6)
     m = samples(0.45)
-    shing = s.svf(s.noise(gen, m), s.glide(3000, 8000, m), 4.0) * np.sin(np.pi * np.linspace(0, 1, m))
+    shing = s.svf(s.noise(gen, m), s.glide(3000, 8000, m), 4.0)
+    shing *= np.sin(np.pi * np.linspace(0, 1, m))
     s.place(out, shing, 0.35, 0.8)
     return s.fade(s.reverb(out, s.reverb_ir("room", 0.6, 0.5), 0.2), 0.0005, 0.1)
 
@@ -526,7 +519,7 @@ def make_music(index):
     return s.normalise(music.TRACKS[index](), MUSIC_LUFS, PEAK_CEILING_DB)
 
 
-def generate(resources, only=None):
+def generate(resources):
     assert sorted(EFFECT_ORDER) == sorted(name for name, _ in EFFECTS), "one maker per effect"
     out = resources / "music"
     out.mkdir(parents=True, exist_ok=True)

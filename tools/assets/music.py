@@ -60,7 +60,8 @@ def pluck(freq, seconds, tau=0.6, brightness=0.6):
     for k in range(1, 16):
         if k * freq > 12000:
             break
-        out += (brightness ** (k - 1)) / k * s.sine(k * freq, n) * s.exp_decay(n, tau / (1 + 0.4 * k))
+        amp = brightness ** (k - 1) / k
+        out += amp * s.sine(k * freq, n) * s.exp_decay(n, tau / (1 + 0.4 * k))
     env = np.ones(n)
     stop = samples(seconds)
     env[stop:] = s.exp_decay(n - stop, 0.05)
@@ -171,18 +172,12 @@ def kick(gen, tight=1.0):
     return (body * s.attack_decay(n, 0.001, 0.16 * tight) + 0.3 * click)
 
 
-def snare(gen):
-    n = samples(0.3)
-    rattle = s.bandpass(s.noise(gen, n), 1200, 9000) * s.exp_decay(n, 0.08)
-    tone = s.sine(190, n) * s.exp_decay(n, 0.04)
-    return 0.8 * rattle + 0.6 * tone
-
-
 def clap(gen):
     n = samples(0.3)
     out = np.zeros(n)
     for at in (0.0, 0.011, 0.022):
-        burst = s.bandpass(s.noise(gen, samples(0.012)), 900, 6000) * s.exp_decay(samples(0.012), 0.004)
+        m = samples(0.012)
+        burst = s.bandpass(s.noise(gen, m), 900, 6000) * s.exp_decay(m, 0.004)
         s.place(out, burst, at)
     tail = s.bandpass(s.noise(gen, n), 900, 5000) * s.exp_decay(n, 0.06)
     s.place(out, tail, 0.022, 0.6)
@@ -215,7 +210,8 @@ def taiko(gen, freq=70, tau=0.35):
 
 def woodblock(gen, freq=1200):
     n = samples(0.08)
-    return s.sine(freq, n) * s.exp_decay(n, 0.015) + 0.2 * s.sine(freq * 2.7, n) * s.exp_decay(n, 0.006)
+    return (s.sine(freq, n) * s.exp_decay(n, 0.015)
+            + 0.2 * s.sine(freq * 2.7, n) * s.exp_decay(n, 0.006))
 
 
 def bird(gen):
@@ -336,8 +332,8 @@ def menu_theme():
     loop = Loop("menu", 22050, 16)
     chords = ["C", "G", "Am", "F"] * 2 + ["F", "G", "Em", "Am", "F", "G", "C", "G"]
     lead = melody(
-        "E5:2 G5 E5 D5:2 C5:2 | D5:2 G5:2 B5 A5 G5:2 | C6:2 B5 A5 E5:2 A5:2 | A5:3 G5 F5:2 E5:2 |"
-        "E5 E5 G5:2 C6:2 G5:2 | B5:2 A5 G5 D5:2 G5:2 | A5 B5 C6:2 E6:2 C6:2 | A5:4 G5:2 r:2 |"
+        "E5:2 G5 E5 C5:2 D5:2 | D5:2 G5:2 B5 A5 G5:2 | C6:2 B5 A5 E5:2 A5:2 | A5:3 G5 F5:2 E5:2 |"
+        "E5 E5 G5:2 C6:2 G5:2 | B5:2 A5 G5 D5:2 G5:2 | A5 B5 C6:2 E6:2 C6:2 | A5:4 C6:2 r:2 |"
         "F5:2 A5:2 C6:2 A5:2 | G5:2 B5:2 D6:2 B5:2 | E6:2 D6 B5 G5:2 E5:2 | A5:3 B5 C6:4 |"
         "C6:2 A5:2 F5:2 A5:2 | D6:2 B5:2 G5:2 B5:2 | C6:2 E6:2 G5:2 E5:2 | D5:2 G5:2 B5:2 D6:2")
     loop.play(mallet, lead, 0.55, 0.0)
@@ -416,10 +412,10 @@ def jungle_theme():
     loop = Loop("jungle", 21000, 20)
     chords = ["Am", "Am", "G", "G", "F", "F", "G", "Em"] * 2 + ["Am", "G", "F", "G"]
     phrases = (
-        "E5:3 D5 C5:2 A4:2 | C5:2 D5:2 E5:4 | D5:3 C5 A4:2 G4:2 | A4:2 C5:2 D5:4 |"
-        "C5:2 D5 E5 G5:2 E5:2 | D5:2 C5:2 A4:4 | G4:2 A4:2 C5:2 D5:2 | E5:6 r:2 |"
-        "A5:3 G5 E5:2 D5:2 | E5:2 G5:2 A5:4 | G5:3 E5 D5:2 C5:2 | D5:2 E5:2 G5:4 |"
-        "E5:2 G5 A5 C6:2 A5:2 | G5:2 E5:2 D5:4 | C5:2 D5:2 E5:2 G5:2 | E5:6 r:2 |"
+        "E5:3 D5 C5:2 A4:2 | A4:2 C5:2 E5:4 | D5:3 B4 G4:2 B4:2 | G4:2 B4:2 D5:4 |"
+        "C5:2 D5 E5 F5:2 A5:2 | A5:2 F5:2 C5:4 | G4:2 B4:2 D5:2 B4:2 | B4:2 E5:4 r:2 |"
+        "A5:3 G5 E5:2 C5:2 | C5:2 E5:2 A5:4 | G5:3 D5 B4:2 D5:2 | B4:2 D5:2 G5:4 |"
+        "F5:2 G5 A5 C6:2 A5:2 | A5:2 G5 F5 C5:4 | B4:2 D5:2 G5:2 D5:2 | E5:6 r:2 |"
         "r:8 | r:8 | r:8 | r:8")
     loop.play(flute, melody(phrases), 0.45, 0.1, gen=s.rng("jungle-flute"), breathiness=0.18)
     for start, notes in bars_of(chords):
@@ -448,7 +444,7 @@ def volcano_theme():
     chords = ["Dm", "Bb", "Gm", "A", "Dm", "Bb", "C", "A", "Dm", "F", "Gm", "A"]
     lead = melody(
         "D5:3 E5 F5:2 A5:2 | Bb5:3 A5 G5:2 F5:2 | G5:3 F5 E5:2 D5:2 | E5:4 C#5:4 |"
-        "D5:2 F5:2 A5:2 D6:2 | C6:2 Bb5:2 A5:2 G5:2 | G5:3 A5 Bb5:2 C6:2 | A5:6 r:2 |"
+        "D5:2 F5:2 A5:2 D6:2 | D6:2 Bb5:2 A5:2 G5:2 | G5:3 A5 Bb5:2 C6:2 | A5:6 r:2 |"
         "F5:2 E5 D5 A4:4 | C5:2 F5:2 A5:4 | Bb5:2 A5 G5 D5:2 G5:2 | E5:2 C#5:2 A4:2 E5:2")
     loop.play(brass_lead, lead, 0.4, 0.0)
     for start, notes in bars_of(chords):

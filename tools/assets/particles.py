@@ -173,7 +173,8 @@ def emitter(name, texture, png, *, max_particles, duration, life, life_var, spee
         "textureFileName": texture,
         "textureImageData": base64.b64encode(gzip.compress(png, mtime=0)).decode("ascii"),
     }
-    # Designer files leave the rate implicit (maxParticles / particleLifespan); a burst states it.
+    # Designer files leave the rate implicit (maxParticles / particleLifespan); a burst also
+    # states it.
     if emission_rate is not None:
         d["emissionRate"] = float(emission_rate)
     d.update(_colour("start", start_colour, start_var))
@@ -187,7 +188,7 @@ def effects(textures):
     return {
         # Leaf blade: leaves torn off along the stroke, tumbling and falling.
         "leaf0.plist": emitter(
-            "leaf0", "leaf.png", leaf, max_particles=40, duration=-1, life=0.9, life_var=0.3,
+            "leaf0", "leaf.png", leaf, max_particles=54, duration=-1, life=0.9, life_var=0.3,
             speed=70, speed_var=40, angle=90, angle_var=180, gravity=(0, -260),
             start_colour=(0.45, 0.85, 0.25, 1), start_var=(0.15, 0.1, 0.1, 0),
             finish_colour=(0.35, 0.6, 0.1, 0), finish_var=(0.1, 0.1, 0.05, 0),
@@ -202,7 +203,7 @@ def effects(textures):
             size=14, size_var=6, finish_size=2, blend=BLEND_ADD, source_var=(4, 4)),
         # Ice blade: shards of ice that break off and fall.
         "ice0.plist": emitter(
-            "ice0", "iceShard.png", shard, max_particles=36, duration=-1, life=0.8, life_var=0.25,
+            "ice0", "iceShard.png", shard, max_particles=48, duration=-1, life=0.8, life_var=0.25,
             speed=90, speed_var=40, angle=90, angle_var=180, gravity=(0, -380),
             start_colour=(0.75, 0.92, 1.0, 1), start_var=(0.1, 0.05, 0, 0),
             finish_colour=(0.55, 0.8, 1.0, 0), finish_var=(0, 0, 0, 0),
@@ -216,13 +217,14 @@ def effects(textures):
             size=14, size_var=6, finish_size=6, spin=(0, 180, 90, 90), blend=BLEND_ADD,
             source_var=(6, 6)),
         # Fireworks: one short many-coloured burst that falls and fades (about 1.2 s in all).
-        # Kept to 50 particles because the dragon adds one every frame.
+        # 50 sparks: a 0.1 s burst at 500 a second, stated as emissionRate and also implied by
+        # maxParticles / particleLifespan, as designer files leave the rate implicit.
         "reParticle.plist": emitter(
-            "reParticle", "spark.png", spark, max_particles=50, duration=0.1, life=0.9,
-            life_var=0.25, speed=130, speed_var=45, angle=90, angle_var=180, gravity=(0, -120),
-            start_colour=(1.0, 0.7, 0.4, 1), start_var=(0.0, 0.3, 0.6, 0),
-            finish_colour=(1.0, 0.4, 0.2, 0), finish_var=(0, 0.2, 0.4, 0),
-            size=16, size_var=6, finish_size=4, blend=BLEND_ADD, emission_rate=500),
+            "reParticle", "spark.png", spark, max_particles=450, duration=0.1, life=0.9,
+            life_var=0.25, speed=115, speed_var=40, angle=90, angle_var=180, gravity=(0, -110),
+            start_colour=(0.85, 0.65, 0.55, 1), start_var=(0.15, 0.35, 0.45, 0),
+            finish_colour=(1.0, 0.45, 0.25, 0.2), finish_var=(0, 0.2, 0.3, 0),
+            size=20, size_var=6, finish_size=6, blend=BLEND_ADD, emission_rate=500),
     }
 
 

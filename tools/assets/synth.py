@@ -23,10 +23,6 @@ def samples(seconds):
     return int(round(seconds * SR))
 
 
-def timeline(seconds):
-    return np.arange(samples(seconds)) / SR
-
-
 def silence(seconds):
     return np.zeros(samples(seconds))
 
@@ -95,11 +91,9 @@ def sine(freq, n=None, phase0=0.0):
     return np.sin(phase_of(freq, n) + phase0)
 
 
-def glide(f0, f1, n, curve="exp"):
-    """Per-sample frequency moving from f0 to f1 over n samples."""
-    if curve == "exp":
-        return f0 * (f1 / f0) ** np.linspace(0, 1, n)
-    return np.linspace(f0, f1, n)
+def glide(f0, f1, n):
+    """Per-sample frequency moving from f0 to f1 over n samples, evenly in pitch."""
+    return f0 * (f1 / f0) ** np.linspace(0, 1, n)
 
 
 def additive(freq, n, partials, phase_seed=0):
@@ -125,13 +119,6 @@ def square(freq, n, brightness=1.0):
     fmax = freq if np.isscalar(freq) else np.max(freq)
     count = max(1, int(NYQUIST * 0.9 / fmax))
     return additive(freq, n, [(k, brightness ** (k - 1) / k)
-                              for k in range(1, count + 1, 2)]) * 0.8
-
-
-def triangle(freq, n):
-    fmax = freq if np.isscalar(freq) else np.max(freq)
-    count = max(1, int(NYQUIST * 0.9 / fmax))
-    return additive(freq, n, [(k, (-1) ** ((k - 1) // 2) / (k * k))
                               for k in range(1, count + 1, 2)]) * 0.8
 
 
@@ -211,12 +198,6 @@ def reverb_ir(name, seconds, rt60, damping=6000.0):
 
 def reverb(x, ir, wet):
     return x + wet * signal.fftconvolve(x, ir)[:len(x)]
-
-
-def reverb_tail(x, ir, wet):
-    """Like reverb, but the sound is lengthened by the tail of the room."""
-    y = np.concatenate([x, np.zeros(len(ir))])
-    return y + wet * signal.fftconvolve(y, ir)[:len(y)]
 
 
 def soft_clip(x, drive=1.0):
