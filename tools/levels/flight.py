@@ -73,6 +73,7 @@ def release_times(xs, width):
 
 def positions(launch, g, t):
     """Positions (arrays) of a launched monster t seconds (array) after its launch."""
+    t = np.asarray(t, dtype=float)
     vx, vy = launch.speed_xy()
     x0, y0 = float(launch.x), float(launch.y)
     if g == 0:

@@ -13,11 +13,9 @@ import argparse
 import hashlib
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -69,18 +67,19 @@ def build_map(level):
                  "initPosY": str(launch.y), "degree": str(launch.degree),
                  "velocity": str(launch.velocity)}
         objects.append(tmx.MapObject(len(objects) + 1, tmx.LAUNCH, str(launch.mid), str(x), str(y), props))
+    size = tile_picture_size()
     level_map = tmx.LevelMap(recipe["tiles"], tmx.MAP_HEIGHT, tmx.TILE_SIZE, tmx.TILE_SIZE,
-                             "orthogonal", objects)
-    return level_map, tmx.write(recipe["tiles"], objects)
+                             "orthogonal", objects, True, (tmx.TILESET_IMAGE, *size))
+    return level_map, tmx.write(recipe["tiles"], objects, size)
 
 
-def transparent_png(size):
-    """An empty (fully transparent) RGBA PNG: the tile picture the maps refer to."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    raw = b"".join(b"\0" + b"\0" * (4 * size) for _ in range(size))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+def tile_picture_size():
+    """Size of the maps' tile picture, made with the other pictures by tools/assets/generate.py."""
+    path = os.path.join(LEVEL_DIR, tmx.TILESET_IMAGE)
+    if not os.path.exists(path):
+        raise SystemExit(f"build: levelData/{tmx.TILESET_IMAGE} is missing; "
+                         f"make it first with tools/assets/generate.py")
+    return tmx.png_size(path)
 
 
 def read_manifest():
@@ -110,7 +109,6 @@ def cmd_build(args):
     if failed:
         print("build: recipes break the rules above; nothing written", file=sys.stderr)
         return 1
-    outputs[tmx.TILESET_IMAGE] = transparent_png(tmx.TILESET_IMAGE_SIZE)
 
     hashes = read_manifest()
     refused = []
@@ -149,11 +147,18 @@ def natural(name):
 
 def load_maps(levels):
     maps, problems = {}, []
+    picture = os.path.join(LEVEL_DIR, tmx.TILESET_IMAGE)
+    size = tmx.png_size(picture) if os.path.exists(picture) else None
     for level in levels:
         try:
             maps[level] = tmx.read(map_path(level))
         except ValueError as err:
             problems.append((level, "map", str(err)))
+            continue
+        image = maps[level].image
+        if image is None or image[0] != tmx.TILESET_IMAGE or size is None or tuple(image[1:]) != size:
+            problems.append((level, "map", f"the tileset must be levelData/{tmx.TILESET_IMAGE} "
+                             f"as it is on disk ({size}), the map says {image}"))
     return maps, problems
 
 
@@ -197,17 +202,11 @@ def tiled_round_trip(maps):
             elif open(out, "rb").read() != open(src, "rb").read():
                 problems.append((level, "tiled", "saving the map in Tiled changes it"))
             r = subprocess.run(["tmxrasterizer", src, png], env=env, capture_output=True, text=True)
-            size = png_size(png) if os.path.exists(png) else None
+            size = tmx.png_size(png) if os.path.exists(png) else None
             want = (level_map.width * level_map.tile_width, level_map.height * level_map.tile_height)
             if r.returncode != 0 or size != want:
                 problems.append((level, "tiled", f"tmxrasterizer renders {size}, expected {want}"))
     return problems
-
-
-def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    return struct.unpack(">II", head[16:24])
 
 
 def summary_rows(analyses):

@@ -4,6 +4,7 @@ The writer emits exactly what Tiled 1.8 itself saves for such a map (attribute o
 indentation, properties sorted by name, CSV tile data), so that opening a map in Tiled and saving it
 again changes nothing, and a map edited in Tiled reads back like a generated one.
 """
+import struct
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass, field
 from xml.sax.saxutils import quoteattr
@@ -12,7 +13,6 @@ TILE_SIZE = 32
 MAP_HEIGHT = 10                      # tiles; the height carries no meaning, it gives room in Tiled
 TILESET_NAME = "tiledMapPng"
 TILESET_IMAGE = "tiledMapPng.png"    # beside the maps: Resources/levelData/tiledMapPng.png
-TILESET_IMAGE_SIZE = 32
 GROUP = "object1"
 LAUNCH = "cF"
 LAUNCH_KEYS = ("monsterId", "initPosX", "initPosY", "degree", "velocity")
@@ -45,6 +45,7 @@ class LevelMap:
     orientation: str
     objects: list           # MapObject of the group "object1", in file order
     has_group: bool = True
+    image: tuple = None     # (source, width, height) of the tileset picture as the map states it
 
 
 def to_int(text):
@@ -60,17 +61,19 @@ def to_int(text):
     return sign * int(digits) if digits else 0
 
 
-def write(width, objects, height=MAP_HEIGHT):
-    """The TMX text of a map `width` tiles wide holding `objects` (MapObject, ids from 1)."""
+def write(width, objects, image_size, height=MAP_HEIGHT):
+    """The TMX text of a map `width` tiles wide holding `objects` (MapObject, ids from 1), over
+    the tile picture of `image_size` (width, height in pixels)."""
     q = quoteattr
+    columns = image_size[0] // TILE_SIZE
+    count = columns * (image_size[1] // TILE_SIZE)
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            f'<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down"'
            f' width="{width}" height="{height}" tilewidth="{TILE_SIZE}" tileheight="{TILE_SIZE}"'
            f' infinite="0" nextlayerid="3" nextobjectid="{len(objects) + 1}">',
            f' <tileset firstgid="1" name="{TILESET_NAME}" tilewidth="{TILE_SIZE}"'
-           f' tileheight="{TILE_SIZE}" tilecount="1" columns="1">',
-           f'  <image source="{TILESET_IMAGE}" width="{TILESET_IMAGE_SIZE}"'
-           f' height="{TILESET_IMAGE_SIZE}"/>',
+           f' tileheight="{TILE_SIZE}" tilecount="{count}" columns="{columns}">',
+           f'  <image source="{TILESET_IMAGE}" width="{image_size[0]}" height="{image_size[1]}"/>',
            ' </tileset>',
            f' <layer id="1" name="timeline" width="{width}" height="{height}">',
            '  <data encoding="csv">']
@@ -111,6 +114,19 @@ def read(path):
                  for p in el.findall("properties/property")}
         objects.append(MapObject(attr_int(el, "id"), el.get("name", ""), el.get("type", ""),
                                  el.get("x", "0"), el.get("y", "0"), props))
+    img = root.find("tileset/image")
+    image = None
+    if img is not None:
+        image = (img.get("source", ""), to_int(img.get("width")), to_int(img.get("height")))
     return LevelMap(attr_int(root, "width"), attr_int(root, "height"),
                     attr_int(root, "tilewidth"), attr_int(root, "tileheight"),
-                    root.get("orientation", ""), objects, group is not None)
+                    root.get("orientation", ""), objects, group is not None, image)
+
+
+def png_size(path):
+    """(width, height) of a PNG file."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    return struct.unpack(">II", head[16:24])
