@@ -8,7 +8,9 @@
 namespace jb {
 
 // Background music and sound effects (SDL2_mixer). Without an audio device (headless) every
-// call is still counted, so tests and the --report can see what was played.
+// call is still counted, so tests and the --report can see what the game asked to play. A sound
+// file that is missing or cannot be decoded plays nothing and is logged once per path.
+// Paths are relative to the resource root. Main thread only.
 class AudioEngine {
 public:
     static AudioEngine& instance();
@@ -28,7 +30,8 @@ public:
     void pauseAllEffects();
     void preloadEffect(const std::string& path);
 
-    // Counters: effect plays by path, music state and the music path last asked for.
+    // Counters: effect requests by path (missing files included), music state and the music
+    // path last asked for. report() adds "missing", the sound files that could not be played.
     const std::map<std::string, int>& effectCounts() const { return effectCounts_; }
     int effectCount(const std::string& path) const;
     const std::string& currentMusic() const { return musicPath_; }

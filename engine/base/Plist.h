@@ -21,6 +21,11 @@ public:
     int asInt(int fallback = 0) const;
     bool asBool(bool fallback = false) const;
     const std::string& data() const { return text_; }  // decoded bytes of <data>
+    long long asInteger(long long fallback = 0) const;
+
+    // Same type and content (reals compare equal when both are NaN).
+    bool operator==(const PlistValue& other) const;
+    bool operator!=(const PlistValue& other) const { return !(*this == other); }
 
     const PlistValue* find(const std::string& key) const;  // dict member or null
     const std::vector<std::pair<std::string, PlistValue>>& members() const { return dict_; }
@@ -30,19 +35,22 @@ public:
     static PlistValue makeInteger(long long v);
     static PlistValue makeReal(double v);
     static PlistValue makeBool(bool v);
+    static PlistValue makeDate(std::string iso8601);  // kept as written, e.g. 2024-05-01T12:00:00Z
     static PlistValue makeData(std::string bytes);
     static PlistValue makeArray(std::vector<PlistValue> items);
     static PlistValue makeDict(std::vector<std::pair<std::string, PlistValue>> members);
 
 private:
     Type type_ = Type::None;
-    std::string text_;
-    double number_ = 0;
+    std::string text_;           // string, date text or data bytes
+    double number_ = 0;          // real, or boolean as 0 / 1
+    long long integer_ = 0;
     std::vector<PlistValue> array_;
     std::vector<std::pair<std::string, PlistValue>> dict_;
 };
 
-// Parses the XML form of a property list. On failure returns false and says why in error.
+// Parses the XML form of a property list (with or without the <plist> wrapper). On failure
+// returns false and says why in error; any bytes are safe (nesting and size are bounded).
 bool parsePlist(const std::string& bytes, PlistValue& out, std::string& error);
 // Reads a plist file through FileUtils; logs the path and the reason on failure.
 bool loadPlistFile(const std::string& path, PlistValue& out);

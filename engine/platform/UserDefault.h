@@ -4,8 +4,10 @@
 
 namespace jb {
 
-// Small key-value store saved as "UserDefault.xml" in the writable folder, written atomically
-// on flush(). A missing or unreadable file gives an empty store (logged).
+// Small key-value store saved as "UserDefault.xml" in the writable folder. Every change is
+// written at once (atomically, through FileUtils::writeFileAtomically), so nothing is lost when
+// the process dies; flush() retries a write that failed. A missing or unreadable file gives an
+// empty store (logged). Main thread only.
 class UserDefault {
 public:
     static UserDefault& instance();
@@ -22,9 +24,17 @@ public:
     void reload();
     std::string filePath();
 
+    // The file format, exposed for tests and the fuzzer. parse() fills out from the bytes of a
+    // saved file; on bad input it returns false with the reason and leaves out empty.
+    using Values = std::map<std::string, std::string>;
+    static bool parse(const std::string& bytes, Values& out, std::string& error);
+    static std::string serialize(const Values& values);
+
 private:
     void ensureLoaded();
+    void store(const std::string& key, std::string value);
     bool loaded_ = false;
+    bool dirty_ = false;
     std::map<std::string, std::string> values_;
 };
 

@@ -1,0 +1,298 @@
+#include "GameData/GameConfigData.h"
+
+#include <climits>
+
+#include <tinyxml2.h>
+
+#include "base/Log.h"
+#include "base/Report.h"
+#include "platform/FileUtils.h"
+
+GameConfigData* GameConfigData::m_singleObject = nullptr;
+
+namespace {
+
+const char* const kSaveFileName = "config.xml";
+
+// One-, two- and three-star scores of levels 0..27.
+const int kStarScores[GameConfigData::kLevelCount][3] = {
+    {100, 200, 230}, {110, 250, 300}, {110, 250, 300}, {130, 350, 400}, {260, 400, 500},
+    {200, 450, 550}, {400, 550, 600}, {350, 400, 500}, {400, 450, 550}, {500, 550, 600},
+    {500, 550, 600}, {550, 600, 650}, {550, 600, 650}, {600, 650, 700}, {350, 450, 550},
+    {400, 450, 550}, {500, 550, 600}, {500, 550, 600}, {500, 550, 600}, {550, 600, 650},
+    {600, 700, 800}, {350, 400, 500}, {350, 400, 500}, {350, 400, 500}, {400, 450, 500},
+    {500, 530, 600}, {600, 700, 800}, {700, 800, 1000},
+};
+
+const int kHeroMaxLevel[GameConfigData::kHeroCount] = {20, 40, 80};
+
+float levelGravity(int level) {
+    bool straight = level == 5 || level >= 21;
+    return straight ? 0.0f : -450.0f;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A decimal integer with an optional sign and surrounding blanks; anything else (missing,
+// empty, hexadecimal, trailing garbage) reads as 0. Values beyond 32 bits are clamped.
+int parseSavedValue(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    while (isSpace(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return 0;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*p - '0');
+    }
+    while (isSpace(*p)) ++p;
+    if (*p != '\0') return 0;
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+template <class Self, class Visit>
+void GameConfigData::forEachSavedField(Self& self, Visit&& visit) {
+    auto indexed = [&](const char* name, int i, auto& field) { visit(name + std::to_string(i), field); };
+    visit("month", self.daily_.month);
+    visit("day", self.daily_.day);
+    visit("index", self.daily_.index);
+    visit("coin", self.coin_);
+    visit("diamond", self.diamond_);
+    visit("dragon", self.dragon_);
+    visit("sword", self.sword_);
+    visit("luckCount", self.luckCount_);
+    visit("luckTotalCount", self.luckTotalCount_);
+    visit("currentLevel", self.currentLevel_);
+    visit("unLockMaxLevel", self.unLockMaxLevel_);
+    visit("musicEnable", self.musicEnable_);
+    visit("effectEnable", self.effectEnable_);
+    visit("curHeroId", self.curHeroId_);
+    visit("heroNum", self.heroNum_);
+    visit("curItemId", self.curItemId_);
+    visit("itemNum", self.itemNum_);
+    visit("curWeaponId", self.curWeaponId_);
+    visit("weaponNum", self.weaponNum_);
+    visit("survivalScore", self.survivalScore_);
+    visit("survivalLevel", self.survivalLevel_);
+    for (int i = 0; i < kHeroCount; ++i) indexed("heroLevel", i, self.heroLevel_[i]);
+    for (int i = 0; i < kWeaponCount; ++i) indexed("weaponLevel", i, self.weaponLevel_[i]);
+    for (int i = 0; i < kLevelCount; ++i) indexed("maxScore", i, self.maxScore_[i]);
+    for (int i = 0; i < kLevelCount; ++i) indexed("levelStar", i, self.levelStar_[i]);
+    visit("firstGift", self.first_.firstGift);
+    for (int i = 0; i < kHeroCount; ++i) {
+        indexed("heroButton", i, self.heroButton_[i]);
+        indexed("heroFullButton", i, self.heroFullButton_[i]);
+    }
+    for (int i = 0; i < kWeaponCount; ++i) {
+        indexed("weaponButton", i, self.weaponButton_[i]);
+        indexed("weaponFullButton", i, self.weaponFullButton_[i]);
+    }
+    for (int i = 0; i <= kLevelCount; ++i) {
+        indexed("levelEnter", i, self.levelEnter_[i]);
+        indexed("levelDead", i, self.levelDead_[i]);
+    }
+    for (int i = 0; i < kItemCount; ++i) {
+        indexed("itemButton", i, self.itemButton_[i]);
+        indexed("itemBuy", i, self.itemBuy_[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        indexed("coinButton", i, self.coinButton_[i]);
+        indexed("coinBuy", i, self.coinBuy_[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        indexed("luckButton", i, self.luckButton_[i]);
+        indexed("luckBuy", i, self.luckBuy_[i]);
+    }
+    visit("firstLogIn", self.firstLogIn_);
+    visit("totalGameTime", self.totalGameTime_);
+}
+
+GameConfigData* GameConfigData::sharedGameConfigData() {
+    if (!m_singleObject) {
+        m_singleObject = new GameConfigData();
+        jb::Report::instance().setSection("profile", [] {
+            return m_singleObject ? m_singleObject->report() : nlohmann::ordered_json::object();
+        });
+    }
+    return m_singleObject;
+}
+
+void GameConfigData::purgeSharedGameConfigData() {
+    delete m_singleObject;
+    m_singleObject = nullptr;
+    jb::Report::instance().removeSection("profile");
+}
+
+GameConfigData::GameConfigData() { readData(); }
+
+std::string GameConfigData::saveFilePath() {
+    return jb::FileUtils::instance().getWritablePath() + kSaveFileName;
+}
+
+void GameConfigData::readData() {
+    const std::string path = saveFilePath();
+    jb::FileUtils& files = jb::FileUtils::instance();
+    if (!files.isFileExist(path)) {
+        writeData();
+        return;
+    }
+    std::string bytes;
+    if (!files.getFileData(path, bytes)) {
+        jb::log("can not read xml file");
+        return;
+    }
+    if (!loadSaveText(bytes)) jb::log("can not read xml file");
+}
+
+bool GameConfigData::loadSaveText(const std::string& bytes) {
+    tinyxml2::XMLDocument document;
+    document.Parse(bytes.data(), bytes.size());
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (!root) return false;
+    // Values are taken by position; a short file keeps the defaults of its missing tail.
+    const tinyxml2::XMLElement* element = root->FirstChildElement();
+    forEachSavedField(*this, [&](const std::string&, int& field) {
+        if (!element) return;
+        field = parseSavedValue(element->Attribute("value"));
+        element = element->NextSiblingElement();
+    });
+    if (coin_ > kMaxCoin) coin_ = kMaxCoin;
+    if (coin_ < 0) coin_ = 0;
+    return true;
+}
+
+void GameConfigData::writeData() {
+    tinyxml2::XMLDocument document;
+    document.InsertEndChild(document.NewDeclaration());
+    tinyxml2::XMLElement* root = document.NewElement("config");
+    document.InsertEndChild(root);
+    forEachSavedField(*this, [&](const std::string& name, int& field) {
+        tinyxml2::XMLElement* element = document.NewElement(name.c_str());
+        element->SetAttribute("value", field);
+        root->InsertEndChild(element);
+    });
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    const std::string path = saveFilePath();
+    if (!jb::FileUtils::instance().writeFileAtomically(path, std::string(printer.CStr()))) {
+        jb::log("config.xml not saved: %s", path.c_str());
+    }
+}
+
+void GameConfigData::initData() {
+    if (!weapons_.empty()) return;
+    for (int id = 0; id < kWeaponCount; ++id) {
+        weapons_.push_back(std::make_unique<WeaponData>(WeaponData{id, weaponLevel_[id], 20 + 10 * id}));
+    }
+    for (int id = 0; id < kLevelCount; ++id) {
+        levels_.push_back(std::make_unique<LevelData>(
+            LevelData{id, levelGravity(id), 30.0f, "levelData/level" + std::to_string(id) + ".tmx"}));
+    }
+    for (int id = 0; id < kHeroCount; ++id) {
+        heroes_.push_back(std::make_unique<HeroData>(HeroData{id, heroLevel_[id], kHeroMaxLevel[id]}));
+    }
+    for (int id = 0; id < kLevelCount; ++id) {
+        const int* s = kStarScores[id];
+        stars_.push_back(std::make_unique<StarScore>(StarScore{id, s[0], s[1], s[2]}));
+    }
+}
+
+void GameConfigData::setDailyData(int month, int day, int index) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return;
+    daily_.month = month;
+    daily_.day = day;
+    if (index < 0) index = 0;
+    else if (index > 7) index &= 7;
+    daily_.index = index;
+}
+
+void GameConfigData::setCurLevel(int level) {
+    if (level > kLevelCount - 1) level -= 1;
+    currentLevel_ = level;
+}
+
+void GameConfigData::setMaxUnLockLevel() {
+    if (unLockMaxLevel_ + 1 <= kLevelCount - 1) unLockMaxLevel_ += 1;
+}
+
+// The current level may come unchecked from the save file: outside 0..27 it has no record.
+void GameConfigData::setCureLevelScore(int score) {
+    if (validLevel(currentLevel_) && score >= maxScore_[currentLevel_]) maxScore_[currentLevel_] = score;
+}
+
+int GameConfigData::getCurLevelScore() const {
+    return validLevel(currentLevel_) ? maxScore_[currentLevel_] : 0;
+}
+
+void GameConfigData::setCurLevelStar(int stars) {
+    if (validLevel(currentLevel_) && stars >= levelStar_[currentLevel_]) levelStar_[currentLevel_] = stars;
+}
+
+int GameConfigData::getCurLevelStar() const {
+    return validLevel(currentLevel_) ? levelStar_[currentLevel_] : 0;
+}
+
+int GameConfigData::getStarById(int level) const { return validLevel(level) ? levelStar_[level] : 0; }
+
+int GameConfigData::getGoalById(int level) const {
+    return validLevel(level) ? kStarScores[level][0] : 0;
+}
+
+LevelData* GameConfigData::getCurLevelInf() {
+    for (const auto& level : levels_) {
+        if (level->id == currentLevel_) return level.get();
+    }
+    return nullptr;
+}
+
+StarScore* GameConfigData::getCurLevelStarScore() {
+    for (const auto& s : stars_) {
+        if (s->levelId == currentLevel_) return s.get();
+    }
+    return nullptr;
+}
+
+HeroData* GameConfigData::getHeroInfById(int id) {
+    for (const auto& hero : heroes_) {
+        if (hero->id == id) return hero.get();
+    }
+    return nullptr;
+}
+
+void GameConfigData::setHeroById(int id, int level) {
+    if (id < 0 || id >= kHeroCount) id = 0;
+    if (level < heroLevel_[id]) return;
+    heroLevel_[id] = level;
+    if (HeroData* hero = getHeroInfById(id)) hero->level = level;
+}
+
+WeaponData* GameConfigData::getWeaponInfById(int id) {
+    for (const auto& weapon : weapons_) {
+        if (weapon->id == id) return weapon.get();
+    }
+    return nullptr;
+}
+
+void GameConfigData::setWeaponById(int id, int level) {
+    if (id < 0 || id >= kWeaponCount) id = 0;
+    if (level < weaponLevel_[id]) return;
+    weaponLevel_[id] = level;
+    if (WeaponData* weapon = getWeaponInfById(id)) weapon->level = level;
+}
+
+void GameConfigData::addGameTime(int seconds) {
+    totalGameTime_ += seconds;
+    jb::platformLog(jb::LogPriority::Debug, "pulmox", "%d", totalGameTime_);
+}
+
+nlohmann::ordered_json GameConfigData::report() const {
+    nlohmann::ordered_json saved = nlohmann::ordered_json::object();
+    forEachSavedField(*this, [&](const std::string& name, const int& field) { saved[name] = field; });
+    return saved;
+}

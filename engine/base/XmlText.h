@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace jb {
+
+// Appends text escaped for XML content or an attribute value. Control characters (and, in
+// attributes, tab and line breaks) become character references, so any reader gets back the
+// exact string (also text that is only whitespace); a NUL byte cannot be written and is dropped.
+void appendXmlEscaped(std::string& out, const std::string& text, bool attribute);
+
+}  // namespace jb
