@@ -48,7 +48,8 @@ nlohmann::ordered_json frameReport(long frames) {
         for (Node* child : scene->getChildren()) layers.push_back(child->className());
     }
     out["sceneChildren"] = layers;
-    for (auto& [name, value] : Report::instance().collect().items()) out[name] = value;
+    nlohmann::ordered_json sections = Report::instance().collect();
+    for (auto& [name, value] : sections.items()) out[name] = value;
     return out;
 }
 

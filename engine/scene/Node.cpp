@@ -40,7 +40,10 @@ std::string Node::className() const {
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
-    if (name.compare(0, 4, "jb::") == 0) name.erase(0, 4);
+    for (const char* prefix : {"jb::", "(anonymous namespace)::"}) {
+        size_t at = name.find(prefix);
+        if (at != std::string::npos) name.erase(at, std::strlen(prefix));
+    }
     return name;
 }
 
