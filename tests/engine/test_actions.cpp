@@ -206,9 +206,9 @@ TEST_F(EngineTest, AnimateShowsFramesAndRestoresTheFirst) {
     for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::createWithTexture(texture, Rect(8.f * i, 0, 8, 8)));
     Sprite* sprite = Sprite::createWithSpriteFrame(frames[0]);
     scene->addChild(sprite);
-    Animation* animation = Animation::createWithSpriteFrames(frames, 0.25f);
+    RefPtr<Animation> animation = Animation::createWithSpriteFrames(frames, 0.25f);  // holds the frames
     animation->setRestoreOriginalFrame(true);
-    sprite->runAction(Animate::create(animation));
+    sprite->runAction(Animate::create(animation.get()));
     step(16);
     EXPECT_TRUE(sprite->isFrameDisplayed(frames[1]));
     step(30);

@@ -137,6 +137,7 @@ TEST_F(EngineTest, TransitionsHandOverAfterTheirDuration) {
     step(14);
     EXPECT_EQ(director()->getRunningScene(), levels);
     EXPECT_EQ(log, (std::vector<std::string>{"levels enter", "menu exit", "levels finish"}));
+    director()->purge();  // the screens log into this test's vector
 }
 
 TEST_F(EngineTest, ReportHoldsFrameFiguresAndRegisteredSections) {

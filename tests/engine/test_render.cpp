@@ -23,8 +23,9 @@ Texture2D* flat(uint32_t argb, int w = 16, int h = 16) {
 // Consecutive quads of one texture leave in one draw call; interleaved textures cannot.
 TEST_F(EngineTest, DrawCallsCountBatchedSprites) {
     Scene* scene = runScene();
-    Texture2D* a = flat(0xffff0000u);
-    Texture2D* b = flat(0xff00ff00u);
+    RefPtr<Texture2D> keepA = flat(0xffff0000u), keepB = flat(0xff00ff00u);
+    Texture2D* a = keepA.get();
+    Texture2D* b = keepB.get();
     struct Case {
         const char* name;
         bool interleaved;
