@@ -20,6 +20,12 @@ MODULES = [
     ("texts", "texts"),
     ("particles", "particles"),
     ("audio", "audio"),
+    ("monsters", "art_fruits"),
+    ("fight", "art_fight"),
+    ("menus", "art_ui"),
+    ("fonts", "fonts"),
+    ("manifest", "manifest"),
+    ("contact", "contact"),
 ]
 
 

@@ -332,8 +332,8 @@ def menu_theme():
     loop = Loop("menu", 22050, 16)
     chords = ["C", "G", "Am", "F"] * 2 + ["F", "G", "Em", "Am", "F", "G", "C", "G"]
     lead = melody(
-        "E5:2 G5 E5 D5:2 C5:2 | D5:2 G5:2 B5 A5 G5:2 | C6:2 B5 A5 E5:2 A5:2 | A5:3 G5 F5:2 E5:2 |"
-        "E5 E5 G5:2 C6:2 G5:2 | B5:2 A5 G5 D5:2 G5:2 | A5 B5 C6:2 E6:2 C6:2 | A5:4 G5:2 r:2 |"
+        "E5:2 G5 E5 C5:2 D5:2 | D5:2 G5:2 B5 A5 G5:2 | C6:2 B5 A5 E5:2 A5:2 | A5:3 G5 F5:2 E5:2 |"
+        "E5 E5 G5:2 C6:2 G5:2 | B5:2 A5 G5 D5:2 G5:2 | A5 B5 C6:2 E6:2 C6:2 | A5:4 C6:2 r:2 |"
         "F5:2 A5:2 C6:2 A5:2 | G5:2 B5:2 D6:2 B5:2 | E6:2 D6 B5 G5:2 E5:2 | A5:3 B5 C6:4 |"
         "C6:2 A5:2 F5:2 A5:2 | D6:2 B5:2 G5:2 B5:2 | C6:2 E6:2 G5:2 E5:2 | D5:2 G5:2 B5:2 D6:2")
     loop.play(mallet, lead, 0.55, 0.0)
@@ -412,10 +412,10 @@ def jungle_theme():
     loop = Loop("jungle", 21000, 20)
     chords = ["Am", "Am", "G", "G", "F", "F", "G", "Em"] * 2 + ["Am", "G", "F", "G"]
     phrases = (
-        "E5:3 D5 C5:2 A4:2 | C5:2 D5:2 E5:4 | D5:3 C5 A4:2 G4:2 | A4:2 C5:2 D5:4 |"
-        "C5:2 D5 E5 G5:2 E5:2 | D5:2 C5:2 A4:4 | G4:2 A4:2 C5:2 D5:2 | E5:6 r:2 |"
-        "A5:3 G5 E5:2 D5:2 | E5:2 G5:2 A5:4 | G5:3 E5 D5:2 C5:2 | D5:2 E5:2 G5:4 |"
-        "E5:2 G5 A5 C6:2 A5:2 | G5:2 E5:2 D5:4 | C5:2 D5:2 E5:2 G5:2 | E5:6 r:2 |"
+        "E5:3 D5 C5:2 A4:2 | A4:2 C5:2 E5:4 | D5:3 B4 G4:2 B4:2 | G4:2 B4:2 D5:4 |"
+        "C5:2 D5 E5 F5:2 A5:2 | A5:2 F5:2 C5:4 | G4:2 B4:2 D5:2 B4:2 | B4:2 E5:4 r:2 |"
+        "A5:3 G5 E5:2 C5:2 | C5:2 E5:2 A5:4 | G5:3 D5 B4:2 D5:2 | B4:2 D5:2 G5:4 |"
+        "F5:2 G5 A5 C6:2 A5:2 | A5:2 G5 F5 C5:4 | B4:2 D5:2 G5:2 D5:2 | E5:6 r:2 |"
         "r:8 | r:8 | r:8 | r:8")
     loop.play(flute, melody(phrases), 0.45, 0.1, gen=s.rng("jungle-flute"), breathiness=0.18)
     for start, notes in bars_of(chords):
@@ -444,7 +444,7 @@ def volcano_theme():
     chords = ["Dm", "Bb", "Gm", "A", "Dm", "Bb", "C", "A", "Dm", "F", "Gm", "A"]
     lead = melody(
         "D5:3 E5 F5:2 A5:2 | Bb5:3 A5 G5:2 F5:2 | G5:3 F5 E5:2 D5:2 | E5:4 C#5:4 |"
-        "D5:2 F5:2 A5:2 D6:2 | C6:2 Bb5:2 A5:2 G5:2 | G5:3 A5 Bb5:2 C6:2 | A5:6 r:2 |"
+        "D5:2 F5:2 A5:2 D6:2 | D6:2 Bb5:2 A5:2 G5:2 | G5:3 A5 Bb5:2 C6:2 | A5:6 r:2 |"
         "F5:2 E5 D5 A4:4 | C5:2 F5:2 A5:4 | Bb5:2 A5 G5 D5:2 G5:2 | E5:2 C#5:2 A4:2 E5:2")
     loop.play(brass_lead, lead, 0.4, 0.0)
     for start, notes in bars_of(chords):
