@@ -1,6 +1,6 @@
 // Every path of the asset manifest exists and decodes: pictures through SDL_image, fonts as
-// BMFont text with their page pictures, property lists through the engine's reader, XML documents
-// through tinyxml2, sounds by their Ogg header.
+// BMFont text with their page pictures, property lists and level maps through the engine's readers,
+// XML documents through tinyxml2, sounds by their Ogg header.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -11,18 +11,23 @@
 
 #include "asset_files.h"
 #include "base/Plist.h"
+#include "tilemap/TMXMapInfo.h"
 
 using namespace assets;
 
 namespace {
 
-bool isArmatureOrMap(const std::string& p) {
+bool isArmature(const std::string& p) {
     static const std::set<std::string> bases = {"monsters/boss0", "monsters/boss1", "monsters/boss2",
                                                 "monsters/boss3", "monsters/bomb0", "monsters/bomb1",
                                                 "fight/starEffect/long", "main/girl"};
     const auto dot = p.rfind('.');
-    return endsWith(p, ".tmx") || (dot != std::string::npos && bases.count(p.substr(0, dot)));
+    return dot != std::string::npos && bases.count(p.substr(0, dot));
 }
+
+bool isLevelMap(const std::string& p) { return endsWith(p, ".tmx"); }
+
+bool isArmatureOrMap(const std::string& p) { return isArmature(p) || isLevelMap(p); }
 
 std::vector<std::string> entries(bool (*pick)(const std::string&)) {
     std::vector<std::string> out;
@@ -50,11 +55,15 @@ std::string decodeError(const std::string& rel) {
         if (!jb::parsePlist(bytes, root, error)) return "bad plist: " + error;
         return root.isDict() ? "" : "plist root is not a dict";
     }
-    if (endsWith(rel, ".xml") || endsWith(rel, ".tmx")) {
+    if (endsWith(rel, ".tmx")) {
+        jb::TMXMapInfo map;
+        if (!map.initWithXML(bytes, kResources + "/" + rel.substr(0, rel.rfind('/') + 1)))
+            return "bad TMX: " + map.error();
+        return map.objectGroup("object1") ? "" : "no object group object1";
+    }
+    if (endsWith(rel, ".xml")) {
         tinyxml2::XMLDocument doc;
-        if (doc.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) return "bad XML";
-        if (endsWith(rel, ".tmx") && std::string(doc.RootElement()->Name()) != "map") return "TMX root is not map";
-        return "";
+        return doc.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS ? "" : "bad XML";
     }
     if (endsWith(rel, ".ogg")) return bytes.compare(0, 4, "OggS") == 0 ? "" : "no Ogg header";
     if (endsWith(rel, ".fnt")) return bytes.compare(0, 5, "info ") == 0 ? "" : "not a BMFont text file";
@@ -79,13 +88,15 @@ TEST(Manifest, EveryFontPlistXmlAndSoundLoads) {
     checkAll(entries([](const std::string& p) { return !isPicture(p) && !isArmatureOrMap(p); }));
 }
 
-// Armatures and level maps come from their own generator; until it has run, none of them exists.
-// Once one exists, all must.
-TEST(Manifest, ArmaturesAndLevelMapsAreCompleteOnceGenerated) {
-    const auto paths = entries(isArmatureOrMap);
+TEST(Manifest, EveryLevelMapReadsWithItsEventGroup) { checkAll(entries(isLevelMap)); }
+
+// The armatures come from their own generator; until it has run, none of them exists. Once one
+// exists, all must.
+TEST(Manifest, ArmaturesAreCompleteOnceGenerated) {
+    const auto paths = entries(isArmature);
     size_t present = 0;
     for (const auto& p : paths) present += exists(p);
-    if (present == 0) GTEST_SKIP() << "armatures and level maps are not generated yet";
+    if (present == 0) GTEST_SKIP() << "the armatures are not generated yet";
     checkAll(paths);
 }
 

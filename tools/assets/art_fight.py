@@ -98,7 +98,8 @@ def combo_pic(a):
 
 
 def score_pic(v):
-    return label(f"+{v}", 130, fill=((255, 255, 255), (255, 210, 40)), outline=(150, 50, 0))
+    """Level mode shows +3, +5 at 0.3 and 0.5 and +10, +50 at full size; survival all at 0.3."""
+    return label(f"+{v}", 80 if v >= 10 else 130, fill=((255, 255, 255), (255, 210, 40)), outline=(150, 50, 0))
 
 
 def tip_banner(text, color):

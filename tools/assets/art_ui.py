@@ -634,7 +634,7 @@ def generate(res):
         save_png(card_shadow(i), e / f"shadow{i}.png")
 
     tp = res / "tip"
-    save_png(label("GO!", 150, fill=((255, 255, 220), (255, 120, 20)), outline=(120, 20, 0), glow=(255, 220, 80)),
+    save_png(label("GO!", 96, fill=((255, 255, 220), (255, 120, 20)), outline=(120, 20, 0), glow=(255, 220, 80)),
              tp / "go.png")
     save_png(label("READY", 120, fill=((255, 255, 255), (120, 210, 255)), outline=(20, 50, 120), glow=(200, 240, 255)),
              tp / "ready.png")
