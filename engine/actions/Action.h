@@ -21,6 +21,11 @@ public:
     // A fresh copy that can run on another node (autoreleased).
     virtual Action* clone() const = 0;
 
+    // Set when the action manager drops the action (stopped or its node cleaned up), so a
+    // composite action stops running its parts in the middle of a step.
+    virtual void setRemoved(bool removed) { removed_ = removed; }
+    bool isRemoved() const { return removed_; }
+
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
@@ -30,6 +35,7 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = kInvalidTag;
+    bool removed_ = false;
 };
 
 class FiniteTimeAction : public Action {

@@ -28,6 +28,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(std::find(element->actions.begin(), element->actions.end(), action) == element->actions.end() &&
            "action already running on this node");
     action->retain();
+    action->setRemoved(false);
     element->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -43,7 +44,9 @@ void ActionManager::eraseElement(const Node* target) {
         elements_.erase(it);
     }
     for (Action* action : element->actions) {
-        if (action) action->release();
+        if (!action) continue;
+        action->setRemoved(true);
+        action->release();
     }
     delete element;
 }
@@ -68,6 +71,7 @@ void ActionManager::removeAction(Action* action) {
     auto it = std::find(element->actions.begin(), element->actions.end(), action);
     if (it == element->actions.end()) return;
     *it = nullptr;
+    action->setRemoved(true);
     action->release();
     if (!updating_) compact(element);
 }
@@ -79,6 +83,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
         if (action && action->getTag() == tag) {
             Action* removed = action;
             action = nullptr;
+            removed->setRemoved(true);
             removed->release();
             break;
         }

@@ -389,6 +389,11 @@ Sequence::~Sequence() {
     for (FiniteTimeAction* action : actions_) action->release();
 }
 
+void Sequence::setRemoved(bool removed) {
+    Action::setRemoved(removed);
+    for (FiniteTimeAction* action : actions_) action->setRemoved(removed);
+}
+
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     current_ = -1;
@@ -407,13 +412,16 @@ void Sequence::update(float t) {
     int wanted = n - 1;
     if (t < 1) {
         wanted = 0;
-        for (int i = 1; i < n && starts_[size_t(i)] <= now; ++i) wanted = i;
+        const double slack = 1e-5 * duration_;
+        for (int i = 1; i < n && starts_[size_t(i)] <= now + slack; ++i) wanted = i;
     }
     Node* target = target_;
-    // Finish every action up to the wanted one, so none is skipped (instant ones included).
+    // Finish every action up to the wanted one, so none is skipped (instant ones included),
+    // unless one of them stopped this sequence.
     while (current_ < wanted) {
         if (current_ >= 0) {
             actions_[size_t(current_)]->update(1);
+            if (removed_) return;
             actions_[size_t(current_)]->stop();
         }
         ++current_;
@@ -455,6 +463,11 @@ Spawn::~Spawn() {
     for (FiniteTimeAction* action : actions_) action->release();
 }
 
+void Spawn::setRemoved(bool removed) {
+    Action::setRemoved(removed);
+    for (FiniteTimeAction* action : actions_) action->setRemoved(removed);
+}
+
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     for (FiniteTimeAction* action : actions_) action->startWithTarget(target);
@@ -471,6 +484,7 @@ void Spawn::update(float t) {
         double d = action->getDuration();
         double local = (d > 0 && t < 1) ? std::min(1.0, now / d) : 1.0;
         action->update(float(local));
+        if (removed_) return;
     }
 }
 
@@ -498,6 +512,11 @@ Repeat::~Repeat() {
     if (inner_) inner_->release();
 }
 
+void Repeat::setRemoved(bool removed) {
+    Action::setRemoved(removed);
+    inner_->setRemoved(removed);
+}
+
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     completed_ = 0;
@@ -515,8 +534,9 @@ void Repeat::update(float t) {
     if (!target_) return;
     Node* target = target_;
     const double now = double(t) * times_;
-    while (completed_ < times_ && now >= double(completed_) + 1) {
+    while (completed_ < times_ && now + 1e-5 >= double(completed_) + 1) {
         inner_->update(1);
+        if (removed_) return;
         inner_->stop();
         innerRunning_ = false;
         ++completed_;
@@ -544,6 +564,11 @@ RepeatForever::~RepeatForever() {
     if (inner_) inner_->release();
 }
 
+void RepeatForever::setRemoved(bool removed) {
+    Action::setRemoved(removed);
+    inner_->setRemoved(removed);
+}
+
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     inner_->startWithTarget(target);
@@ -557,7 +582,7 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     if (!target_) return;
     inner_->step(dt);
-    if (target_ && inner_->isDone()) {
+    if (target_ && !removed_ && inner_->isDone()) {
         double over = double(inner_->getElapsed()) - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);
@@ -580,6 +605,11 @@ bool ActionEase::init(ActionInterval* inner) {
 
 ActionEase::~ActionEase() {
     if (inner_) inner_->release();
+}
+
+void ActionEase::setRemoved(bool removed) {
+    Action::setRemoved(removed);
+    inner_->setRemoved(removed);
 }
 
 void ActionEase::startWithTarget(Node* target) {

@@ -213,6 +213,7 @@ public:
     static Sequence* createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) { return create({a, b}); }
     bool init(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
+    void setRemoved(bool removed) override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -235,6 +236,7 @@ public:
     static Spawn* createWithTwoActions(FiniteTimeAction* a, FiniteTimeAction* b) { return create({a, b}); }
     bool init(const std::vector<FiniteTimeAction*>& actions);
     ~Spawn() override;
+    void setRemoved(bool removed) override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -249,6 +251,7 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
+    void setRemoved(bool removed) override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -266,6 +269,7 @@ public:
     static RepeatForever* create(ActionInterval* action);
     bool init(ActionInterval* action);
     ~RepeatForever() override;
+    void setRemoved(bool removed) override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
@@ -283,6 +287,7 @@ class ActionEase : public ActionInterval {
 public:
     bool init(ActionInterval* inner);
     ~ActionEase() override;
+    void setRemoved(bool removed) override;
     void startWithTarget(Node* target) override;
     void stop() override;
     ActionInterval* getInnerAction() const { return inner_; }

@@ -58,7 +58,8 @@ void TransitionScene::cleanup() {
 void TransitionScene::update(float dt) {
     if (finished_) return;
     elapsed_ += dt;
-    if (elapsed_ >= duration_) finish();
+    // Frame steps summed in floating point land a hair short of the duration.
+    if (elapsed_ >= double(duration_) * (1 - 1e-5)) finish();
 }
 
 void TransitionScene::finish() {
@@ -121,6 +122,7 @@ float TransitionFadeBL::tileScale(int column, int row, float t) {
     // 0 at the bottom-left tile, 1 at the top-right one; far tiles start shrinking first and
     // each tile takes 40 % of the time to vanish.
     constexpr float kWindow = 0.4f;
+    if (t >= 1) return 0;
     float distance = float(column + row) / float(kColumns + kRows - 2);
     float start = (1 - distance) * (1 - kWindow);
     return 1 - std::clamp((t - start) / kWindow, 0.f, 1.f);

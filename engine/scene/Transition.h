@@ -25,7 +25,7 @@ public:
     Scene* getInScene() const { return in_; }
     float getDuration() const { return duration_; }
     // Progress 0..1.
-    float progress() const { return duration_ > 0 ? std::min(1.f, elapsed_ / duration_) : 1.f; }
+    float progress() const { return duration_ > 0 ? float(std::min(1.0, elapsed_ / duration_)) : 1.f; }
 
 protected:
     virtual void drawTransition(Renderer& renderer, const AffineTransform& parentToPixels) = 0;
@@ -34,7 +34,7 @@ protected:
     Scene* in_ = nullptr;   // retained
     Scene* out_ = nullptr;  // retained
     float duration_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     bool cleanupOut_ = false;
     bool finished_ = false;
 };
