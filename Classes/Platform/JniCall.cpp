@@ -1,6 +1,7 @@
 #include "Platform/JniCall.h"
 
 #include "Platform/HttpClientNode.h"
+#include "base/Director.h"
 #include "base/Log.h"
 
 JniCall* JniCall::m_singleObject = nullptr;
@@ -55,4 +56,9 @@ void JniCall::rewardRequest(const std::string& code) {
     jb::platformLog(jb::LogPriority::Debug, "pulmox", " rewardRequest %s success!",
                     HttpClientNode::maskRewardCode(code).c_str());
     HttpClientNode::sharedHttpClient()->gainReward(code);
+}
+
+void JniCall::nativeCloseApp() {
+    jb::platformLog(jb::LogPriority::Debug, "pulmox", " Game exit!!!");
+    jb::Director::getInstance()->end();
 }

@@ -24,6 +24,7 @@ MODULES = [
     ("fight", "art_fight"),
     ("menus", "art_ui"),
     ("fonts", "fonts"),
+    ("armatures", "armatures"),
     ("manifest", "manifest"),
     ("contact", "contact"),
 ]

@@ -1,0 +1,5 @@
+#include "SpriteObject/MySprite.h"
+
+void MySprite::subHp(float) {}
+
+void MySprite::addHp(int) {}

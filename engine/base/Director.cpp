@@ -1,0 +1,302 @@
+#include "base/Director.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "actions/ActionManager.h"
+#include "base/Log.h"
+#include "base/MainThreadQueue.h"
+#include "base/Scheduler.h"
+#include "input/TouchDispatcher.h"
+#include "platform/Clock.h"
+#include "render/Renderer.h"
+#include "render/SpriteFrameCache.h"
+#include "render/TextureCache.h"
+#include "scene/Layer.h"
+#include "scene/Scene.h"
+#include "scene/Transition.h"
+
+namespace jb {
+
+namespace {
+double monotonicSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void registerActionManager(Scheduler& scheduler, ActionManager& actions) {
+    scheduler.scheduleUpdate([&actions](float dt) { actions.update(dt); }, &actions, Scheduler::kPrioritySystem);
+}
+}  // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      touchDispatcher_(new TouchDispatcher()),
+      textureCache_(new TextureCache()) {
+    registerActionManager(*scheduler_, *actionManager_);
+}
+
+bool Director::initHeadless() {
+    setRenderer(Renderer::createHeadless(int(designSize_.width), int(designSize_.height)));
+    fixedStep_ = true;
+    return renderer_ != nullptr;
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    if (renderer_) textureCache_->removeAllTextures();
+    renderer_ = std::move(renderer);
+    Renderer::setActive(renderer_.get());
+    if (renderer_) {
+        static bool imageInit = false;
+        if (!imageInit) {
+            // Decoders are set up once on the main thread; loading then works on any thread.
+            IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+            imageInit = true;
+        }
+        renderer_->setDesignSize(designSize_);
+        renderer_->setContentScale(contentScale_);
+    }
+}
+
+void Director::setDesignResolutionSize(float width, float height) {
+    assert(width > 0 && height > 0 && "design resolution must not be empty");
+    designSize_ = Size(width, height);
+    if (renderer_) renderer_->setDesignSize(designSize_);
+}
+
+Size Director::getWinSizeInPixels() const {
+    return Size(designSize_.width * contentScale_, designSize_.height * contentScale_);
+}
+
+void Director::setContentScaleFactor(float scale) {
+    assert(scale > 0 && "content scale factor must be positive");
+    contentScale_ = scale;
+    if (renderer_) renderer_->setContentScale(scale);
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) interval_ = seconds;
+}
+
+// --- scenes
+
+void Director::runWithScene(Scene* scene) {
+    assert(scene && "runWithScene of null");
+    assert(!running_ && stack_.empty() && "a scene is already running; use replaceScene");
+    pushScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    assert(scene && "replaceScene of null");
+    if (!scene) return;
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    sendCleanup_ = true;
+    scene->retain();
+    stack_.back()->release();
+    stack_.back() = scene;
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    assert(scene && "pushScene of null");
+    if (!scene) return;
+    sendCleanup_ = false;
+    scene->retain();
+    stack_.push_back(scene);
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+void Director::popScene() {
+    assert(running_ && "popScene without a running scene");
+    if (stack_.empty()) return;
+    stack_.back()->release();
+    stack_.pop_back();
+    if (stack_.empty()) {
+        end();
+        return;
+    }
+    sendCleanup_ = true;
+    Scene* scene = stack_.back();
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+void Director::popToRootScene() {
+    while (stack_.size() > 2) {
+        Scene* top = stack_.back();
+        stack_.pop_back();
+        if (top != running_ && top->isRunning()) {
+            top->onExit();
+            top->cleanup();
+        }
+        top->release();
+    }
+    if (stack_.size() == 2) popScene();
+}
+
+void Director::end() { ended_ = true; }
+
+void Director::setNextScene() {
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(running_) != nullptr;
+    bool newIsTransition = dynamic_cast<TransitionScene*>(next_) != nullptr;
+    if (!newIsTransition && running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        if (sendCleanup_) running_->cleanup();
+    }
+    Scene* old = running_;
+    running_ = next_;
+    next_ = nullptr;
+    if (old) old->release();
+    if (!runningIsTransition && running_) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+// --- frame loop
+
+void Director::stopAnimation() { animating_ = false; }
+
+void Director::startAnimation() {
+    animating_ = true;
+    lastTime_ = -1;
+}
+
+void Director::pause() { paused_ = true; }
+void Director::resume() {
+    paused_ = false;
+    lastTime_ = -1;
+}
+
+void Director::mainLoopStep() {
+    float dt = float(interval_);
+    if (!fixedStep_) {
+        double now = monotonicSeconds();
+        if (lastTime_ >= 0) dt = float(std::min(0.25, std::max(0.0, now - lastTime_)));
+        lastTime_ = now;
+    }
+    mainLoopStep(dt);
+}
+
+void Director::mainLoopStep(float dt) {
+    if (fixedStep_) Clock::advance(dt);
+    if (!animating_) {
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    dt_ = dt;
+    double t0 = monotonicSeconds();
+    MainThreadQueue::instance().drain();
+    if (!paused_) scheduler_->update(dt);
+    double t1 = monotonicSeconds();
+    if (next_) setNextScene();
+    drawScene();
+    double t2 = monotonicSeconds();
+    stats_.updateMs.push_back(float((t1 - t0) * 1000));
+    stats_.drawMs.push_back(float((t2 - t1) * 1000));
+    stats_.drawCalls.push_back(lastFrameDrawCalls());
+    AutoreleasePool::instance().drain();
+    ++frames_;
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    renderer_->beginFrame(Color4B(0, 0, 0, 255));
+    if (running_) running_->visit(*renderer_, renderer_->projection());
+    renderer_->endFrame();
+}
+
+int Director::lastFrameDrawCalls() const { return renderer_ ? renderer_->lastFrameDrawCalls() : 0; }
+
+Image Director::lastFramePixels() {
+    Image image;
+    if (!renderer_) return image;
+    if (renderer_->takeCapture(image)) return image;
+    if (renderer_->isHeadless()) return renderer_->readPixels();
+    return image;
+}
+
+// --- Back key
+
+void Director::addKeypadDelegate(Layer* layer) {
+    if (std::find(keypad_.begin(), keypad_.end(), layer) == keypad_.end()) keypad_.push_back(layer);
+}
+
+void Director::removeKeypadDelegate(Layer* layer) {
+    keypad_.erase(std::remove(keypad_.begin(), keypad_.end(), layer), keypad_.end());
+}
+
+void Director::dispatchBackKey() {
+    std::vector<Layer*> layers = keypad_;
+    for (Layer* layer : layers) layer->retain();
+    for (Layer* layer : layers) {
+        if (std::find(keypad_.begin(), keypad_.end(), layer) != keypad_.end()) layer->keyBackClicked();
+    }
+    for (Layer* layer : layers) layer->release();
+}
+
+void Director::dispatchMenuKey() {
+    std::vector<Layer*> layers = keypad_;
+    for (Layer* layer : layers) layer->retain();
+    for (Layer* layer : layers) {
+        if (std::find(keypad_.begin(), keypad_.end(), layer) != keypad_.end()) layer->keyMenuClicked();
+    }
+    for (Layer* layer : layers) layer->release();
+}
+
+void Director::purge() {
+    if (running_) {
+        running_->onExitTransitionDidStart();
+        running_->onExit();
+        running_->cleanup();
+        running_->release();
+        running_ = nullptr;
+    }
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    for (Scene* scene : stack_) scene->release();
+    stack_.clear();
+    keypad_.clear();
+    touchDispatcher_->cancelAllTouches();
+    touchDispatcher_->removeAllDelegates();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    scheduler_->setTimeScale(1);
+    registerActionManager(*scheduler_, *actionManager_);
+    // Objects released by the pool may autorelease others (cleanup of their children).
+    for (int i = 0; i < 4 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    textureCache_->removeAllTextures();
+    AutoreleasePool::instance().drain();
+    renderer_.reset();
+    Renderer::setActive(nullptr);
+    ended_ = false;
+    animating_ = true;
+    paused_ = false;
+    frames_ = 0;
+    lastTime_ = -1;
+    stats_.clear();
+}
+
+}  // namespace jb

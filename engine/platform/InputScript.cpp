@@ -1,0 +1,93 @@
+#include "platform/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace jb {
+
+bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string& error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string frameText;
+        if (!(words >> frameText)) continue;
+        long frame = 0;
+        try {
+            size_t used = 0;
+            frame = std::stol(frameText, &used);
+            if (used != frameText.size() || frame < 0) return fail("bad frame '" + frameText + "'");
+        } catch (...) {
+            return fail("bad frame '" + frameText + "'");
+        }
+        std::string event;
+        if (!(words >> event)) return fail("no event");
+        InputEvent e;
+        e.frame = frame;
+        auto finite = [](float v) { return std::isfinite(v); };
+        if (event == "down" || event == "move" || event == "up") {
+            if (!(words >> e.id >> e.x >> e.y) || !finite(e.x) || !finite(e.y)) return fail(event + " needs ID X Y");
+            e.type = event == "down" ? InputEvent::Type::Down
+                     : event == "move" ? InputEvent::Type::Move
+                                       : InputEvent::Type::Up;
+            out.push_back(e);
+        } else if (event == "swipe") {
+            float x1, y1, x2, y2;
+            long frames;
+            if (!(words >> x1 >> y1 >> x2 >> y2 >> frames) || frames < 1 || frames > 100000 || !finite(x1) ||
+                !finite(y1) || !finite(x2) || !finite(y2)) {
+                return fail("swipe needs X1 Y1 X2 Y2 FRAMES (FRAMES at least 1)");
+            }
+            e.id = 0;
+            e.type = InputEvent::Type::Down;
+            e.x = x1;
+            e.y = y1;
+            out.push_back(e);
+            for (long k = 1; k <= frames; ++k) {
+                float t = float(k) / float(frames);
+                InputEvent m = e;
+                m.type = InputEvent::Type::Move;
+                m.frame = frame + k;
+                m.x = k == frames ? x2 : x1 + (x2 - x1) * t;
+                m.y = k == frames ? y2 : y1 + (y2 - y1) * t;
+                out.push_back(m);
+            }
+            InputEvent u = e;
+            u.type = InputEvent::Type::Up;
+            u.frame = frame + frames;
+            u.x = x2;
+            u.y = y2;
+            out.push_back(u);
+        } else if (event == "back") {
+            e.type = InputEvent::Type::Back;
+            out.push_back(e);
+        } else if (event == "background") {
+            e.type = InputEvent::Type::Background;
+            out.push_back(e);
+        } else if (event == "foreground") {
+            e.type = InputEvent::Type::Foreground;
+            out.push_back(e);
+        } else if (event == "quit") {
+            e.type = InputEvent::Type::Quit;
+            out.push_back(e);
+        } else {
+            return fail("unknown event '" + event + "'");
+        }
+        std::string extra;
+        if (words >> extra) return fail("unexpected '" + extra + "'");
+    }
+    std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+}  // namespace jb

@@ -1,0 +1,371 @@
+#include "render/Renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "base/Log.h"
+#include "render/Texture2D.h"
+
+namespace jb {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color), "Vertex colour offset");
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex texture offset");
+
+namespace {
+Renderer* gActive = nullptr;
+
+SDL_BlendFactor toSdl(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+    }
+    return SDL_BLENDFACTOR_ONE;
+}
+
+SDL_BlendMode compose(BlendFunc f) {
+    return SDL_ComposeCustomBlendMode(toSdl(f.src), toSdl(f.dst), SDL_BLENDOPERATION_ADD, toSdl(f.src),
+                                      toSdl(f.dst), SDL_BLENDOPERATION_ADD);
+}
+
+// Premultiplied colour -> straight colour for backends that blend straight alpha only.
+inline void unpremultiply(Vertex& v) {
+    if (v.a == 255 || v.a == 0) return;
+    v.r = uint8_t(std::min(255, v.r * 255 / v.a));
+    v.g = uint8_t(std::min(255, v.g * 255 / v.a));
+    v.b = uint8_t(std::min(255, v.b * 255 / v.a));
+}
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+}  // namespace
+
+Renderer* Renderer::active() { return gActive; }
+void Renderer::setActive(Renderer* renderer) { gActive = renderer; }
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPixels) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!r->surface_) {
+        log("headless surface: %s", SDL_GetError());
+        return nullptr;
+    }
+    r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+    if (!r->renderer_ || !r->setup()) {
+        log("software renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->window_ = window;
+    r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                      SDL_RENDERER_TARGETTEXTURE);
+    if (!r->renderer_) {
+        log("no GPU renderer (%s); drawing in software", SDL_GetError());
+        r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!r->renderer_ || !r->setup()) {
+        log("renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return r;
+}
+
+bool Renderer::setup() {
+    premultipliedMode_ = compose(BlendFunc::premultiplied());
+    oneOneMode_ = compose({BlendFactor::One, BlendFactor::One});
+    premultiplied_ = SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(premultipliedMode_)) == 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    TargetState screen;
+    screen.pixelSize = outputPixelSize();
+    targets_.push_back(screen);
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+    return true;
+}
+
+Renderer::~Renderer() {
+    for (Texture2D* texture : textures_) texture->dropDeviceTexture();
+    textures_.clear();
+    if (gActive == this) gActive = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+const char* Renderer::backendName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
+    return info.name;
+}
+
+Size Renderer::outputPixelSize() const {
+    if (surface_) return Size(float(surface_->w), float(surface_->h));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size(float(w), float(h));
+}
+
+Vec2 Renderer::windowToDesign(float px, float py) const {
+    int w = 0, h = 0;
+    if (window_) {
+        SDL_GetWindowSize(window_, &w, &h);
+    } else if (surface_) {
+        w = surface_->w;
+        h = surface_->h;
+    }
+    if (w <= 0 || h <= 0) return {};
+    return {px * designSize_.width / w, (h - py) * designSize_.height / h};
+}
+
+void Renderer::registerTexture(Texture2D* texture) { textures_.push_back(texture); }
+
+void Renderer::unregisterTexture(Texture2D* texture) {
+    auto it = std::find(textures_.begin(), textures_.end(), texture);
+    if (it != textures_.end()) {
+        *it = textures_.back();
+        textures_.pop_back();
+    }
+}
+
+void Renderer::beginFrame(Color4B clearColor) {
+    targets_.resize(1);
+    TargetState& screen = targets_[0];
+    screen.pixelSize = outputPixelSize();
+    screen.clips.clear();
+    float sx = screen.pixelSize.width / designSize_.width;
+    float sy = screen.pixelSize.height / designSize_.height;
+    screen.projection = {sx, 0, 0, -sy, 0, screen.pixelSize.height};
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawCalls_ = 0;
+    clear(clearColor);
+}
+
+void Renderer::endFrame() {
+    flush();
+    while (targets_.size() > 1) popTarget();
+    lastDrawCalls_ = drawCalls_;
+    if (captureRequested_) {
+        capture_ = readPixels();
+        hasCapture_ = true;
+        captureRequested_ = false;
+    }
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+bool Renderer::takeCapture(Image& out) {
+    if (!hasCapture_) return false;
+    out = std::move(capture_);
+    hasCapture_ = false;
+    return true;
+}
+
+void Renderer::clear(Color4B c) {
+    flush();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    // Clear ignores the clip rectangle in SDL; a filled rectangle honours it.
+    if (state().clips.empty()) {
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_RenderFillRect(renderer_, nullptr);
+    }
+}
+
+uint32_t Renderer::blendMode(BlendFunc blend) const {
+    if (blend == BlendFunc::alphaBlend()) return SDL_BLENDMODE_BLEND;
+    if (blend == BlendFunc::additive()) return SDL_BLENDMODE_ADD;
+    if (premultiplied_) {
+        if (blend == BlendFunc::premultiplied()) return premultipliedMode_;
+        if (blend == BlendFunc{BlendFactor::One, BlendFactor::One}) return oneOneMode_;
+        return compose(blend);
+    }
+    // Straight-alpha backend: colours were converted, so these are the equivalents.
+    if (blend == BlendFunc{BlendFactor::One, BlendFactor::One}) return SDL_BLENDMODE_ADD;
+    return SDL_BLENDMODE_BLEND;
+}
+
+void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int count, bool quad) {
+    if (texture != batchTexture_ || mode != batchMode_) {
+        flush();
+        batchTexture_ = texture;
+        batchMode_ = mode;
+    }
+    int base = int(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + count);
+    if (!premultiplied_) {
+        for (int i = base; i < base + count; ++i) unpremultiply(vertices_[size_t(i)]);
+    }
+    if (quad) {
+        for (int i : kQuadIndices) indices_.push_back(base + i);
+    } else {
+        for (int i = 0; i < count; ++i) indices_.push_back(base + i);
+    }
+}
+
+void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend) {
+    SDL_Texture* t = texture ? texture->sdlTexture() : nullptr;
+    if (texture && !t) return;
+    submit(t, blendMode(blend), quad, 4, true);
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend) {
+    SDL_Texture* t = texture ? texture->sdlTexture() : nullptr;
+    if ((texture && !t) || count < 3) return;
+    count -= count % 3;
+    uint32_t mode = blendMode(blend);
+    if (premultiplied_ || t || blend != BlendFunc::premultiplied()) {
+        submit(t, mode, vertices, count, false);
+        return;
+    }
+    // Straight-alpha backend, untextured premultiplied colour: a triangle whose colour has
+    // alpha 0 only adds light, which additive blending of the opaque colour reproduces.
+    for (int i = 0; i < count; i += 3) {
+        const Vertex* tri = vertices + i;
+        if (tri[0].a == 0 && tri[1].a == 0 && tri[2].a == 0) {
+            Vertex lit[3] = {tri[0], tri[1], tri[2]};
+            for (Vertex& v : lit) v.a = 255;
+            submit(nullptr, SDL_BLENDMODE_ADD, lit, 3, false);
+        } else {
+            submit(nullptr, mode, tri, 3, false);
+        }
+    }
+}
+
+void Renderer::drawColoredTriangles(const Vec2* points, const Color4B* colors, int count,
+                                    const AffineTransform& t, BlendFunc blend) {
+    constexpr int kChunk = 384;
+    Vertex buffer[kChunk];
+    count -= count % 3;
+    for (int start = 0; start < count; start += kChunk) {
+        int n = std::min(kChunk, count - start);
+        for (int i = 0; i < n; ++i) {
+            Vec2 p = t.apply(points[start + i]);
+            const Color4B& c = colors[start + i];
+            buffer[i] = {p.x, p.y, c.r, c.g, c.b, c.a, 0, 0};
+        }
+        drawTriangles(nullptr, buffer, n, blend);
+    }
+}
+
+void Renderer::drawSolidRect(const Rect& rect, Color4B c, const AffineTransform& t, BlendFunc blend) {
+    Vec2 corners[4] = {t.apply({rect.minX(), rect.minY()}), t.apply({rect.maxX(), rect.minY()}),
+                       t.apply({rect.minX(), rect.maxY()}), t.apply({rect.maxX(), rect.maxY()})};
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {corners[i].x, corners[i].y, c.r, c.g, c.b, c.a, 0, 0};
+    if (!premultiplied_ && c.a == 0 && blend == BlendFunc::premultiplied()) {
+        for (Vertex& v : quad) v.a = 255;
+        submit(nullptr, SDL_BLENDMODE_ADD, quad, 4, true);
+        return;
+    }
+    submit(nullptr, blendMode(blend), quad, 4, true);
+}
+
+void Renderer::flush() {
+    if (indices_.empty()) return;
+    if (batchTexture_) {
+        SDL_SetTextureBlendMode(batchTexture_, SDL_BlendMode(batchMode_));
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(batchMode_));
+    }
+    SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                       int(vertices_.size()), indices_.data(), int(indices_.size()));
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void Renderer::applyClip() {
+    const TargetState& s = state();
+    if (s.clips.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& r = s.clips.back();
+    SDL_Rect rect{int(std::lround(r.minX())), int(std::lround(r.minY())), int(std::lround(r.size.width)),
+                  int(std::lround(r.size.height))};
+    if (rect.w <= 0 || rect.h <= 0) {
+        // SDL treats an empty clip as "no clip"; a rectangle outside the target draws nothing.
+        rect = {-10, -10, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void Renderer::pushClip(const Rect& designRect) {
+    flush();
+    TargetState& s = targets_.back();
+    Vec2 a = s.projection.apply(designRect.origin);
+    Vec2 b = s.projection.apply({designRect.maxX(), designRect.maxY()});
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    if (!s.clips.empty()) {
+        const Rect& o = s.clips.back();
+        x0 = std::max(x0, o.minX());
+        y0 = std::max(y0, o.minY());
+        x1 = std::min(x1, o.maxX());
+        y1 = std::min(y1, o.maxY());
+    }
+    s.clips.emplace_back(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    applyClip();
+}
+
+void Renderer::popClip() {
+    flush();
+    TargetState& s = targets_.back();
+    assert(!s.clips.empty() && "popClip without pushClip");
+    if (!s.clips.empty()) s.clips.pop_back();
+    applyClip();
+}
+
+void Renderer::pushTarget(Texture2D* target) {
+    assert(target && target->isRenderTarget() && "pushTarget needs a render-target texture");
+    flush();
+    TargetState s;
+    s.target = target->sdlTexture();
+    s.pixelSize = target->getContentSizeInPixels();
+    // One design point is contentScale_ pixels of the target; rows go bottom first, as in GL.
+    s.projection = {contentScale_, 0, 0, contentScale_, 0, 0};
+    targets_.push_back(s);
+    SDL_SetRenderTarget(renderer_, s.target);
+    applyClip();
+}
+
+void Renderer::popTarget() {
+    flush();
+    assert(targets_.size() > 1 && "popTarget without pushTarget");
+    if (targets_.size() <= 1) return;
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, state().target);
+    applyClip();
+}
+
+Image Renderer::readPixels() {
+    flush();
+    Image image;
+    int w = int(state().pixelSize.width), h = int(state().pixelSize.height);
+    if (w <= 0 || h <= 0) return image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(size_t(w) * h);
+    // Reading ignores the clip rectangle only when none is set.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, image.pixels.data(), w * 4) != 0) {
+        log("reading pixels: %s", SDL_GetError());
+        image = Image();
+    }
+    applyClip();
+    return image;
+}
+
+}  // namespace jb

@@ -1,0 +1,153 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/Types.h"
+#include "render/Image.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace jb {
+
+class Texture2D;
+
+// One vertex: position in pixels of the current target, colour premultiplied by its alpha,
+// texture coordinates 0..1. Same layout as SDL_Vertex.
+struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+enum class BlendFactor : uint8_t { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstColor, OneMinusDstColor, SrcColor, OneMinusSrcColor };
+
+struct BlendFunc {
+    BlendFactor src = BlendFactor::One;
+    BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
+    constexpr bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
+    constexpr bool operator!=(BlendFunc o) const { return !(*this == o); }
+    // The default: premultiplied colour, so a colour with alpha 0 adds light.
+    static constexpr BlendFunc premultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc additive() { return {BlendFactor::SrcAlpha, BlendFactor::One}; }
+    static constexpr BlendFunc alphaBlend() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
+};
+
+// Drawing through SDL_Renderer. Two ways to make one: a window (GPU when present) or headless
+// (software rendering into an offscreen surface). Everything the scene graph draws goes through
+// here: quads and triangles are batched, and consecutive geometry that shares texture and blend
+// state leaves in one SDL_RenderGeometry call (one draw call).
+class Renderer {
+public:
+    static std::unique_ptr<Renderer> createHeadless(int widthPixels, int heightPixels);
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    ~Renderer();
+
+    // The renderer textures are created for (the director's).
+    static Renderer* active();
+    static void setActive(Renderer* renderer);
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    bool isHeadless() const { return surface_ != nullptr; }
+    // False when the backend cannot blend premultiplied colour (the software renderer): then
+    // textures stay straight and colours are converted at submission (see docs/engine.md).
+    bool premultipliedPipeline() const { return premultiplied_; }
+    const char* backendName() const;
+
+    void setDesignSize(Size size) { designSize_ = size; }
+    // Pixels per design point inside render targets (the content scale factor).
+    void setContentScale(float scale) { contentScale_ = scale; }
+    Size designSize() const { return designSize_; }
+    // Pixel size of the screen (window output or offscreen surface).
+    Size outputPixelSize() const;
+    // Window pixel -> design point (origin bottom left), exact fit.
+    Vec2 windowToDesign(float px, float py) const;
+
+    void beginFrame(Color4B clear);
+    // Flushes; keeps a copy of the frame when one was requested; presents a window frame.
+    void endFrame();
+    int drawCalls() const { return drawCalls_; }            // in the current frame so far
+    int lastFrameDrawCalls() const { return lastDrawCalls_; }
+
+    // Design points -> pixels of the current target (the screen flips y; render targets do not).
+    const AffineTransform& projection() const { return state().projection; }
+
+    // colour and opacity -> vertex colour in the engine's premultiplied convention
+    static Color4B vertexColor(Color3B color, uint8_t opacity) {
+        return {uint8_t(color.r * opacity / 255), uint8_t(color.g * opacity / 255),
+                uint8_t(color.b * opacity / 255), opacity};
+    }
+
+    // Vertices are in target pixels (apply projection() first) with premultiplied colours.
+    // Quad order: bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend);
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend);
+    // Immediate drawing of coloured triangles given in node space (count vertices, 3 a triangle).
+    void drawColoredTriangles(const Vec2* points, const Color4B* colors, int count,
+                              const AffineTransform& nodeToPixels, BlendFunc blend);
+    // A solid rectangle in node space.
+    void drawSolidRect(const Rect& rect, Color4B premultipliedColor, const AffineTransform& nodeToPixels,
+                       BlendFunc blend);
+    void flush();
+
+    // Scissor: only pixels inside the rectangle (design points) are drawn until popClip.
+    void pushClip(const Rect& designRect);
+    void popClip();
+
+    // Drawing goes to the render target texture until popTarget (targets nest).
+    void pushTarget(Texture2D* target);
+    void popTarget();
+    void clear(Color4B color);  // the whole current target
+
+    // Pixels of the current target as stored (premultiplied), rows top first.
+    Image readPixels();
+    // Asks for a copy of the next frame's pixels, taken at endFrame (also for windows).
+    void requestCapture() { captureRequested_ = true; }
+    bool takeCapture(Image& out);
+
+    // Textures register so they can be dropped before the SDL renderer goes away.
+    void registerTexture(Texture2D* texture);
+    void unregisterTexture(Texture2D* texture);
+
+private:
+    Renderer() = default;
+    bool setup();
+
+    struct TargetState {
+        SDL_Texture* target = nullptr;
+        Size pixelSize;
+        AffineTransform projection;
+        std::vector<Rect> clips;  // pixel rectangles
+    };
+    const TargetState& state() const { return targets_.back(); }
+    void applyClip();
+    uint32_t blendMode(BlendFunc blend) const;
+    void submit(SDL_Texture* texture, uint32_t mode, const Vertex* vertices, int count, bool quad);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool premultiplied_ = false;
+    uint32_t premultipliedMode_ = 0;
+    uint32_t oneOneMode_ = 0;
+    Size designSize_{480, 320};
+    float contentScale_ = 2;
+    std::vector<TargetState> targets_;
+
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    uint32_t batchMode_ = 0;
+    int drawCalls_ = 0;
+    int lastDrawCalls_ = 0;
+
+    bool captureRequested_ = false;
+    bool hasCapture_ = false;
+    Image capture_;
+    std::vector<Texture2D*> textures_;
+};
+
+}  // namespace jb

@@ -1,0 +1,131 @@
+#include "render/Texture2D.h"
+
+#include <SDL2/SDL.h>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "render/Renderer.h"
+
+namespace jb {
+
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& key) {
+    return createAutoreleased<Texture2D>(image, key);
+}
+
+Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
+    auto* texture = new Texture2D();
+    if (!texture->initRenderTarget(pixelsWide, pixelsHigh)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() {
+    if (texture_) {
+        if (Renderer* renderer = Renderer::active()) renderer->unregisterTexture(this);
+        SDL_DestroyTexture(texture_);
+    }
+}
+
+bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPremultiplied) {
+    Renderer* renderer = Renderer::active();
+    if (!renderer) {
+        log("texture %s: no renderer", key.c_str());
+        return false;
+    }
+    if (image.empty()) {
+        log("texture %s: empty picture", key.c_str());
+        return false;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!texture) {
+        log("texture %s: %s", key.c_str(), SDL_GetError());
+        return false;
+    }
+    premultiplied_ = renderer->premultipliedPipeline();
+    assert((!pixelsPremultiplied || premultiplied_) && "premultiplied pixels for a straight-alpha renderer");
+    if (premultiplied_ && !pixelsPremultiplied) {
+        Image copy = image;
+        premultiplyAlpha(copy);
+        SDL_UpdateTexture(texture, nullptr, copy.pixels.data(), copy.width * 4);
+    } else {
+        SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+    }
+    texture_ = texture;
+    width_ = image.width;
+    height_ = image.height;
+    key_ = key;
+    if (key.empty() && !pixelsPremultiplied) keptPixels_ = image;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    renderer->registerTexture(this);
+    return true;
+}
+
+bool Texture2D::initRenderTarget(int pixelsWide, int pixelsHigh) {
+    Renderer* renderer = Renderer::active();
+    if (!renderer || pixelsWide <= 0 || pixelsHigh <= 0) {
+        log("render texture %dx%d: no renderer or empty size", pixelsWide, pixelsHigh);
+        return false;
+    }
+    texture_ = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 pixelsWide, pixelsHigh);
+    if (!texture_) {
+        log("render texture %dx%d: %s", pixelsWide, pixelsHigh, SDL_GetError());
+        return false;
+    }
+    width_ = pixelsWide;
+    height_ = pixelsHigh;
+    target_ = true;
+    premultiplied_ = true;  // blending into a cleared target yields premultiplied colour
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    renderer->registerTexture(this);
+    return true;
+}
+
+Size Texture2D::getContentSize() const {
+    float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(width_ / scale, height_ / scale);
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+}
+
+Texture2D* Texture2D::greyTexture() {
+    if (grey_) return grey_.get();
+    if (target_ || !texture_) return nullptr;
+    Image source;
+    if (!keptPixels_.empty()) {
+        source = keptPixels_;
+    } else {
+        std::string bytes, error;
+        if (!FileUtils::instance().getFileData(key_, bytes) || !decodeImage(bytes, source, error)) {
+            log("grey picture of %s: cannot read the picture again %s", key_.c_str(), error.c_str());
+            return nullptr;
+        }
+    }
+    auto* grey = new Texture2D();
+    bool ok = grey->init(greyscale(source), key_ + "#grey");
+    if (ok) grey_ = grey;
+    grey->release();
+    if (ok) {
+        SDL_ScaleMode mode;
+        SDL_GetTextureScaleMode(texture_, &mode);
+        SDL_SetTextureScaleMode(grey_->texture_, mode);
+    }
+    return grey_.get();
+}
+
+void Texture2D::dropDeviceTexture() {
+    texture_ = nullptr;
+}
+
+}  // namespace jb

@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+
+#include "base/Ref.h"
+#include "base/Types.h"
+#include "render/Image.h"
+
+struct SDL_Texture;
+
+namespace jb {
+
+// A picture on the renderer. Its size in points is its size in pixels divided by the content
+// scale factor (2: pictures are made at twice the design size).
+class Texture2D : public Ref {
+public:
+    // From straight-alpha pixels (premultiplied here when the pipeline wants it); null on failure.
+    static Texture2D* createWithImage(const Image& image, const std::string& key = "");
+    // An empty render target of that many pixels (rows stored bottom first, as GL does).
+    static Texture2D* createRenderTarget(int pixelsWide, int pixelsHigh);
+
+    Texture2D() = default;
+    ~Texture2D() override;
+    // pixelsPremultiplied: the caller premultiplied already (background loaders do).
+    bool init(const Image& image, const std::string& key, bool pixelsPremultiplied = false);
+    bool initRenderTarget(int pixelsWide, int pixelsHigh);
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
+    Size getContentSize() const;  // points
+    const std::string& key() const { return key_; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    bool isRenderTarget() const { return target_; }
+    bool rowsBottomUp() const { return target_; }
+    SDL_Texture* sdlTexture() const { return texture_; }
+
+    // Nearest (alias) or linear (anti-alias) filtering when scaled.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    // The same picture in NTSC luma with its alpha kept; made once and kept with the texture.
+    // Null for render targets and when the source pixels cannot be read again.
+    Texture2D* greyTexture();
+
+    // The renderer is going away: the SDL texture dies with it.
+    void dropDeviceTexture();
+
+private:
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool premultiplied_ = false;
+    bool target_ = false;
+    std::string key_;
+    Image keptPixels_;  // straight pixels of pictures that have no file to read again
+    RefPtr<Texture2D> grey_;
+};
+
+}  // namespace jb

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The demo's button, tapped through an --input script: the screenshot shows the indicator
+# turned green and the report counts one tap.
+set -euo pipefail
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+cat > "$out/tap.txt" <<'INPUT'
+# a tap on the demo button at (240, 60)
+10 down 0 240 60
+12 up 0 240 60
+INPUT
+"$JB_BIN" --headless --scene demo --frames 30 --input "$out/tap.txt" \
+  --screenshot "$out/before.png@5" --screenshot "$out/after.png" --report "$out/report.json"
+/usr/bin/python3 - "$out" <<'CHECK'
+import json, sys
+from PIL import Image
+out = sys.argv[1]
+report = json.load(open(f"{out}/report.json"))
+assert report["frames"] == 30, report["frames"]
+assert report["demo"]["taps"] == 1, report["demo"]
+assert report["sceneChildren"] == ["DemoLayer"], report["sceneChildren"]
+for key in ("updateMs", "drawMs", "drawCalls"):
+    assert set(report[key]) >= {"min", "median", "p99", "max"}, report[key]
+before = Image.open(f"{out}/before.png").convert("RGBA")
+after = Image.open(f"{out}/after.png").convert("RGBA")
+assert before.size == after.size == (480, 320), before.size
+# The indicator square (design x 20..60, y 40..80) is red before the tap and green after it.
+r, g, b, a = before.getpixel((40, 320 - 60))
+assert r > 150 and g < 80, (r, g, b)
+r, g, b, a = after.getpixel((40, 320 - 60))
+assert g > 150 and r < 80, (r, g, b)
+print("demo tap ok")
+CHECK

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Two headless starts against the local collector: the first asks for a user id and keeps the
+# answer under "tovaUserId", the second logs in with it. The second also goes to the background
+# and back through --input: the play time grows by exactly the foreground seconds and is saved.
+set -euo pipefail
+out="$(mktemp -d)"
+collector="$JB_BUILD/tools/collector/jbcollector"
+exec 3< <(exec "$collector" --port 0 --db "$out/collector.db" 2>"$out/collector.log")
+collector_pid=$!
+trap 'kill "$collector_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
+read -r listening <&3
+url="http://${listening#listening on }"
+
+"$JB_BIN" --headless --seed 7 --frames 30 --data-dir "$out/data" --analytics "$url" 2>"$out/first.log"
+"$collector" --db "$out/collector.db" --dump > "$out/first.json"
+jq -e -s 'length == 1 and .[0].path == "/datacenter/role.do" and .[0].kind == "user"
+          and (.[0].data | keys_unsorted) == ["deviceId","appId","gameName","gameSp","gameVer","version","position","comm"]
+          and .[0].data.appId == "10003" and .[0].data.deviceId == "pc"' "$out/first.json" >/dev/null \
+  || { echo "first start did not ask for a user id:"; cat "$out/first.json"; exit 1; }
+id="$(jq -r -s '.[0].answer' "$out/first.json")"
+grep -q "tovaUserId" "$out/data/UserDefault.xml" && grep -q "$id" "$out/data/UserDefault.xml" \
+  || { echo "user id $id not stored:"; cat "$out/data/UserDefault.xml"; exit 1; }
+grep -q "pulmox: userId = $id" "$out/first.log" || { echo "no userId line"; exit 1; }
+
+# Frame F sees the clock at (F - 1) / 60 s after launch: 1 s, then 3 s in the foreground.
+cat > "$out/input.txt" <<'INPUT'
+61 background
+121 foreground
+301 background
+361 foreground
+INPUT
+"$JB_BIN" --headless --seed 7 --frames 400 --data-dir "$out/data" --analytics "$url" \
+  --input "$out/input.txt" --report "$out/report.json" 2>"$out/second.log"
+"$collector" --db "$out/collector.db" --dump > "$out/all.json"
+jq -e -s --arg id "$id" 'length == 2 and .[1].path == "/datacenter/login.do" and .[1].kind == "login"
+          and .[1].data == {"roleId": $id, "appId": "10003", "gameName": "pc", "gameSp": "pc", "gameVer": "pc"}' \
+  "$out/all.json" >/dev/null || { echo "second start did not log in with $id:"; cat "$out/all.json"; exit 1; }
+
+grep -q '<totalGameTime value="4"/>' "$out/data/config.xml" \
+  || { echo "play time not saved as 4 s:"; grep totalGameTime "$out/data/config.xml"; exit 1; }
+grep -q '<firstLogIn value="0"/>' "$out/data/config.xml" || { echo "first login not recorded"; exit 1; }
+jq -e '.profile.totalGameTime == 4 and .sceneChildren == ["LogoLayer"]' "$out/report.json" >/dev/null \
+  || { echo "report:"; jq -c '.profile.totalGameTime, .sceneChildren' "$out/report.json"; exit 1; }
+echo "startup telemetry ok (user id $id)"

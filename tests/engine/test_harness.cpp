@@ -1,0 +1,157 @@
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "base/Report.h"
+#include "input/TouchDispatcher.h"
+#include "platform/CommandLine.h"
+#include "platform/FrameReport.h"
+#include "platform/InputScript.h"
+#include "scene/Layer.h"
+#include "scene/Transition.h"
+
+using namespace jb;
+
+namespace {
+CommandLineResult parse(std::vector<std::string> args, LaunchOptions& options, std::string& error) {
+    args.insert(args.begin(), "juiceblade");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return parseCommandLine(int(argv.size()), argv.data(), options, error);
+}
+}  // namespace
+
+TEST(CommandLine, ReadsEveryOptionOfTheContract) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_EQ(parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed", "42", "--scene", "level:3",
+                     "--frames", "120", "--input", "in.txt", "--screenshot", "a.png@60", "--screenshot", "b.png",
+                     "--report", "r.json", "--autoplay=casual", "--analytics", "http://localhost:1"},
+                    o, error),
+              CommandLineResult::Run)
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.resources, "/r");
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 42);
+    EXPECT_EQ(o.scene, "level:3");
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.screenshots, (std::vector<std::pair<std::string, long>>{{"a.png", 60}, {"b.png", -1}}));
+    EXPECT_EQ(o.reportFile, "r.json");
+    EXPECT_EQ(o.autoplay, "casual");
+    EXPECT_EQ(o.analyticsUrl, "http://localhost:1");
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnow) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--seed", "1x"},
+        {"--screenshot", "a.png@"}, {"--autoplay=fast"}, {"stray"}, {"--headless=yes"},
+    };
+    for (const auto& args : bad) {
+        LaunchOptions o;
+        std::string error;
+        EXPECT_EQ(parse(args, o, error), CommandLineResult::Error) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+    LaunchOptions o;
+    std::string error;
+    EXPECT_EQ(parse({"--help"}, o, error), CommandLineResult::Help);
+}
+
+TEST(InputScript, ExpandsSwipesAndKeepsFrameOrder) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("# a stroke\n"
+                                 "10 swipe 0 0 30 60 3\n"
+                                 "5 down 1 7 8   # another finger\n"
+                                 "\n"
+                                 "20 back\n20 background\n21 foreground\n30 quit\n",
+                                 events, error))
+        << error;
+    using T = InputEvent::Type;
+    std::vector<std::pair<long, T>> kinds;
+    for (const InputEvent& e : events) kinds.emplace_back(e.frame, e.type);
+    EXPECT_EQ(kinds, (std::vector<std::pair<long, T>>{{5, T::Down}, {10, T::Down}, {11, T::Move}, {12, T::Move},
+                                                      {13, T::Move}, {13, T::Up}, {20, T::Back}, {20, T::Background},
+                                                      {21, T::Foreground}, {30, T::Quit}}));
+    EXPECT_FLOAT_EQ(events[2].x, 10);
+    EXPECT_FLOAT_EQ(events[2].y, 20);
+    EXPECT_FLOAT_EQ(events[4].x, 30);
+    EXPECT_FLOAT_EQ(events[5].y, 60);
+
+    for (const char* bad : {"x down 0 1 2", "5 tap 0 1 2", "5 down 0 1", "5 swipe 0 0 1 1 0", "5 back now"}) {
+        EXPECT_FALSE(parseInputScript(bad, events, error)) << bad;
+        EXPECT_EQ(error.rfind("line 1:", 0), 0u) << error;
+    }
+}
+
+// Transitions last their duration, then the new scene runs; the old one is cleaned up.
+TEST_F(EngineTest, TransitionsHandOverAfterTheirDuration) {
+    struct Screen : Layer {
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+        void onEnter() override {
+            Layer::onEnter();
+            log->push_back(name + " enter");
+        }
+        void onEnterTransitionDidFinish() override {
+            Layer::onEnterTransitionDidFinish();
+            log->push_back(name + " finish");
+        }
+        void onExit() override {
+            log->push_back(name + " exit");
+            Layer::onExit();
+        }
+    };
+    std::vector<std::string> log;
+    auto sceneWith = [&](const char* name) {
+        Scene* scene = Scene::create();
+        auto* screen = createAutoreleased<Screen>();
+        screen->log = &log;
+        screen->name = name;
+        scene->addChild(screen);
+        return scene;
+    };
+    director()->runWithScene(sceneWith("logo"));
+    step();
+    Scene* menu = sceneWith("menu");
+    director()->replaceScene(TransitionFadeBL::create(1.2f, menu));
+    step(71);
+    EXPECT_NE(director()->getRunningScene(), menu);
+    EXPECT_FALSE(director()->getTouchDispatcher().isDispatchEvents());
+    step(2);
+    EXPECT_EQ(director()->getRunningScene(), menu);
+    EXPECT_TRUE(director()->getTouchDispatcher().isDispatchEvents());
+    EXPECT_EQ(log, (std::vector<std::string>{"logo enter", "logo finish", "menu enter", "logo exit", "menu finish"}));
+
+    // Tiles go from the top-right corner to the bottom-left one.
+    EXPECT_LT(TransitionFadeBL::tileScale(17, 11, 0.3f), TransitionFadeBL::tileScale(0, 0, 0.3f));
+    EXPECT_EQ(TransitionFadeBL::tileScale(0, 0, 1.0f), 0.f);
+    EXPECT_EQ(TransitionFadeBL::tileScale(17, 11, 0.0f), 1.f);
+
+    log.clear();
+    Scene* levels = sceneWith("levels");
+    director()->replaceScene(TransitionFade::create(0.2f, levels));
+    step(14);
+    EXPECT_EQ(director()->getRunningScene(), levels);
+    EXPECT_EQ(log, (std::vector<std::string>{"levels enter", "menu exit", "levels finish"}));
+    director()->purge();  // the screens log into this test's vector
+}
+
+TEST_F(EngineTest, ReportHoldsFrameFiguresAndRegisteredSections) {
+    Scene* scene = runScene();
+    scene->addChild(LayerColor::create(Color4B(1, 2, 3, 255)));
+    step(9);
+    Report::instance().setSection("probe", [] { return nlohmann::ordered_json{{"value", 7}}; });
+    nlohmann::ordered_json report = frameReport(10);
+    Report::instance().removeSection("probe");
+    EXPECT_EQ(report["frames"], 10);
+    EXPECT_EQ(report["framesDrawn"], 10);
+    EXPECT_EQ(report["scene"], "Scene");
+    EXPECT_EQ(report["sceneChildren"], nlohmann::ordered_json::array({"LayerColor"}));
+    EXPECT_EQ(report["drawCalls"]["max"], 1);
+    EXPECT_LE(report["drawMs"]["min"].get<double>(), report["drawMs"]["max"].get<double>());
+    EXPECT_EQ(report["probe"]["value"], 7);
+}

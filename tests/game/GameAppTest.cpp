@@ -1,0 +1,108 @@
+#include <cstdlib>
+
+#include "GameApp.h"
+#include "GameTestSupport.h"
+#include "LogoLayer.h"
+#include "ToolsFun/ToolsFun.h"
+#include "audio/AudioEngine.h"
+#include "base/Director.h"
+#include "scene/Scene.h"
+
+namespace {
+
+// The harness makes one application object per process.
+GameApp& app() {
+    static GameApp instance;
+    return instance;
+}
+
+}  // namespace
+
+class GameAppTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ToolsFun::releaseTools();
+        jb::AudioEngine::instance().init(false);
+        jb::AudioEngine::instance().resetCounters();
+        director_ = jb::Director::getInstance();
+        ASSERT_TRUE(director_->initHeadless());
+    }
+    void TearDown() override {
+        director_->purge();
+        jb::AudioEngine::instance().stopBackgroundMusic();
+        GameTest::TearDown();
+    }
+    jb::Director* director_ = nullptr;
+};
+
+TEST_F(GameAppTest, LaunchRunsTheLogoSceneWhichStartsTheProfileAndTheClock) {
+    jb::LaunchOptions options;
+    options.seedGiven = true;
+    options.seed = 1234;
+    app().setOptions(options);
+    ASSERT_TRUE(app().applicationDidFinishLaunching());
+    const long firstDraw = lrand48();
+    director_->mainLoopStep();
+
+    EXPECT_EQ(director_->getAnimationInterval(), static_cast<double>(1.0f / 60));
+    EXPECT_EQ(director_->getWinSize(), jb::Size(480, 320));
+    jb::Scene* scene = director_->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<LogoLayer*>(scene->getChildren()[0]), nullptr);
+
+    srand48(1234);
+    EXPECT_EQ(firstDraw, lrand48()) << "--seed seeds the generator";
+
+    // The logo loaded the language data and the profile, and recorded the first start.
+    EXPECT_EQ(gGetLanguageDesc(SK::OK), "确定");
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    EXPECT_EQ(profile->getFirstLogin(), 0);
+    EXPECT_EQ(profile->getLogInTime(), static_cast<int64_t>(kNow));
+    EXPECT_EQ(profile->getEnterTime(), static_cast<int64_t>(kNow));
+    EXPECT_EQ(GameConfigData().getFirstLogin(), 1) << "saved with the next save only";
+}
+
+TEST_F(GameAppTest, BackgroundAddsTheForegroundSecondsAndSaves) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setEnterTime(static_cast<int64_t>(kNow));
+    struct Step {
+        double at;
+        bool background;
+        int total;   // play time after the step
+    };
+    const Step steps[] = {{kNow + 7.9, true, 7}, {kNow + 50, false, 7}, {kNow + 53, true, 10},
+                          {kNow + 60.5, false, 10}, {kNow + 61.2, true, 11}};
+    for (const Step& step : steps) {
+        jb::Clock::setNow(step.at);
+        if (step.background) {
+            app().applicationDidEnterBackground();
+            EXPECT_FALSE(director_->isAnimating());
+            EXPECT_EQ(GameConfigData().getGameTime(), step.total) << "saved at " << step.at;
+        } else {
+            app().applicationWillEnterForeground();
+            EXPECT_TRUE(director_->isAnimating());
+        }
+        EXPECT_EQ(profile->getGameTime(), step.total) << step.at;
+    }
+    EXPECT_TRUE(logged("pulmox: 11"));
+}
+
+TEST_F(GameAppTest, MusicResumesOnReturnOnlyWhenItsSwitchIsOn) {
+    jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    jb::AudioEngine& audio = jb::AudioEngine::instance();
+    ToolsFun::sharedTools()->playBkgMusic(BKG_MUSIC0);
+    ASSERT_EQ(audio.musicState(), "playing");
+
+    app().applicationDidEnterBackground();
+    EXPECT_EQ(audio.musicState(), "paused");
+    app().applicationWillEnterForeground();
+    EXPECT_EQ(audio.musicState(), "playing");
+
+    app().applicationDidEnterBackground();
+    profile->setMusicEnable(0);
+    app().applicationWillEnterForeground();
+    EXPECT_EQ(audio.musicState(), "paused");
+}
