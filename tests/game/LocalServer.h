@@ -27,6 +27,8 @@ public:
         server_.set_keep_alive_max_count(1);   // no idle connection holds up stop()
         port_ = server_.bind_to_any_port("127.0.0.1");   // listening from here on
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() does nothing before the loop runs, which would leave the thread to join forever.
+        while (port_ > 0 && !server_.is_running()) std::this_thread::yield();
     }
     ~LocalServer() {
         release();

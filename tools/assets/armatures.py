@@ -283,14 +283,16 @@ def boss(k):
     # Arms at the sides of the body, hanging from the shoulders.
     arm, pivot = limb(bh * 0.32, bh * 0.06, bh * 0.045, darken(skin, 0.1), outline, bh * 0.085)
     for side, nm in ((-1, "L"), (1, "R")):
-        sx = (x0 if side < 0 else x1) - bcx - side * 8
-        a.bone(f"arm{nm}", arm, "body", sx, bh * 0.08, 1 if mid != 20 else 3, pivot, rotation=side * 28)
+        sx = (x0 if side < 0 else x1) - bcx - side * 14
+        a.bone(f"arm{nm}", arm, "body", sx, bh * 0.05, 1 if mid != 20 else 3, pivot, rotation=-side * 40)
     # Feet under the body.
     foot, fpivot = limb(bh * 0.1, bh * 0.05, bh * 0.05, darken(skin, 0.25), outline, bh * 0.08)
     for side, nm in ((-1, "L"), (1, "R")):
         a.bone(f"foot{nm}", foot, "body", side * bw * 0.22, -bh * 0.42, 0, fpivot)
     # The top: a leaf (ogre), stem and leaf (pear), a crown (durian), the joined stems (cherries).
     a.bone("top", top_piece(mid, circ, bw), "body", *top_place(mid, circ, bcx, bcy), 1, (0.5, 0.1))
+
+    fit_anchor(a, BOSS_ANCHORS[k])
 
     eyes = [b["name"] for b in a.bones if b["name"].startswith("eye")]
     brows = [b["name"] for b in a.bones if b["name"].startswith("brow")]
@@ -382,6 +384,48 @@ def boss(k):
     die.update(each(brows, lambda n: keys(0, dict(opacity=255), 24, dict(opacity=140), 36, dict(opacity=0))))
     a.movement("siwang", 36, False, die)
     return a
+
+
+# Anchor points the fight gives each boss armature (fractions of its box).
+BOSS_ANCHORS = [(0.55, 0.3), (0.5, 0.5), (0.5, 0.3), (0.5, 0.5)]
+
+
+def setup_box(a):
+    """Box (x0, y0, x1, y1) of every bone's picture in the setup pose, design points."""
+    world = pose(a, None, 0)
+    xs, ys = [], []
+    for b in a.bones:
+        if not b["frame"]:
+            continue
+        im = a.frames[b["frame"]]
+        m, _ = world[b["name"]]
+        w, h = im.width / PX, im.height / PX
+        pu, pv = b["pivotX"] * w, b["pivotY"] * h
+        for u, v in ((-pu, -pv), (w - pu, -pv), (-pu, h - pv), (w - pu, h - pv)):
+            xs.append(m[0] * u + m[1] * v + m[2])
+            ys.append(m[3] * u + m[4] * v + m[5])
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def fit_anchor(a, anchor):
+    """Widens the root bone's picture with a transparent margin until the armature's origin sits
+    at `anchor` (fractions) of its setup box: the fight places that point of the box on the
+    boss's position, where its hit circles are."""
+    x0, y0, x1, y1 = setup_box(a)
+    ax, ay = anchor
+    w = max(-x0 / ax, x1 / (1 - ax))
+    h = max(-y0 / ay, y1 / (1 - ay))
+    nx0, ny0, nx1, ny1 = -ax * w, -ay * h, (1 - ax) * w, (1 - ay) * h
+    root = a.bones[0]
+    old = a.frames.pop(root["frame"])
+    ow, oh = old.width / PX, old.height / PX
+    left = root["x"] - root["pivotX"] * ow
+    top = root["y"] + (1 - root["pivotY"]) * oh
+    big = Image.new("RGBA", (int(round((nx1 - nx0) * PX)), int(round((ny1 - ny0) * PX))), (0, 0, 0, 0))
+    big.paste(old, (int(round((left - nx0) * PX)), int(round((ny1 - top) * PX))))
+    a.frames[root["frame"]] = big
+    root["pivotX"] = (root["x"] - nx0) / (nx1 - nx0)
+    root["pivotY"] = (root["y"] - ny0) / (ny1 - ny0)
 
 
 def top_place(mid, circ, bcx, bcy):

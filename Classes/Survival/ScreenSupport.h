@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "GameApp.h"
+#include "base/Types.h"
+#include "scene/Menu.h"
+
+namespace jb {
+class Sprite;
+}
+
+// Small pieces shared by the screens around a fight.
+namespace screen {
+
+// A point of the 800 x 480 reference frame on the design area.
+inline jb::Vec2 ref(float x, float y) { return {x * gScaleX, y * gScaleY}; }
+
+// The centre of the window.
+jb::Vec2 centre();
+
+// A sprite of the picture; a missing picture (logged by the texture cache) gives an empty
+// sprite, so that the screen is still built and works.
+jb::Sprite* sprite(const std::string& file);
+
+// A sprite of the picture tinted with the colour (the pressed or disabled image of a button).
+jb::Sprite* tinted(const std::string& file, const jb::Color3B& color);
+
+// A button whose pressed image is the same picture tinted (80, 80, 80) unless another tint is
+// given; a disabled image only when asked for (tinted with disabledTint).
+jb::MenuItemSprite* button(const std::string& file, jb::MenuItem::Callback callback,
+                           const jb::Color3B& pressedTint = jb::Color3B(80, 80, 80));
+jb::MenuItemSprite* buttonWithDisabled(const std::string& file, jb::MenuItem::Callback callback,
+                                       const jb::Color3B& disabledTint);
+
+// A menu at the origin with no items yet.
+jb::Menu* emptyMenu();
+
+}  // namespace screen
