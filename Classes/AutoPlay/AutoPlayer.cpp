@@ -1,0 +1,214 @@
+#include "AutoPlay/AutoPlayer.h"
+
+#include "AutoPlay/FightView.h"
+
+#include "Fight/CountLayer.h"
+#include "Fight/GameLayer.h"
+#include "SpriteObject/MonsterSprite.h"
+#include "SpriteObject/MySpriteManager.h"
+#include "Survival/CardLayer.h"
+#include "Survival/GameOver.h"
+#include "Survival/PauseLayer.h"
+#include "Survival/TipLayer.h"
+#include "base/Director.h"
+#include "base/Report.h"
+#include "base/Scheduler.h"
+#include "input/TouchDispatcher.h"
+#include "scene/Menu.h"
+#include "scene/Scene.h"
+
+namespace {
+
+// Frames a player looks at a screen before pressing its button.
+struct Dwell {
+    int tip, gift, card, result, pause;
+};
+constexpr Dwell kGoodDwell{30, 30, 40, 120, 60};
+constexpr Dwell kCasualDwell{70, 60, 80, 200, 90};
+constexpr int kTapFrames = 3;   // from finger down to finger up
+
+constexpr jb::Rect kScreen(0, 0, BladePlanner::kScreenW, BladePlanner::kScreenH);
+
+// Seen by a player: the node and everything above it are shown.
+bool shown(const jb::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+// A button that takes a press now: enabled, shown, in an enabled menu that is on screen.
+bool pressable(const jb::MenuItem* item) {
+    if (!item || !item->isEnabled() || !shown(item)) return false;
+    const auto* menu = dynamic_cast<const jb::Menu*>(item->getParent());
+    if (!menu || !menu->isEnabled() || !menu->isRunning()) return false;
+    return kScreen.containsPoint(menu->convertToWorldSpace(item->getPosition()));
+}
+
+jb::MenuItem* itemByTag(const jb::Menu* menu, int tag) {
+    if (!menu) return nullptr;
+    auto* item = dynamic_cast<jb::MenuItem*>(menu->getChildByTag(tag));
+    return pressable(item) ? item : nullptr;
+}
+
+// The first pressable button anywhere under node.
+jb::MenuItem* firstPressable(const jb::Node* node) {
+    for (jb::Node* child : node->getChildren()) {
+        if (auto* item = dynamic_cast<jb::MenuItem*>(child); item && pressable(item)) return item;
+        if (jb::MenuItem* found = firstPressable(child)) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* childOfType(const jb::Node* node) {
+    if (!node) return nullptr;
+    for (jb::Node* child : node->getChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
+    m_seen.reserve(64);
+    m_buttons.reserve(8);
+    // Before every other update (the action manager's aside), so the touches of a frame reach
+    // the fight before its cut tests, as the window's input does.
+    jb::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { step(dt); }, this,
+                                                               jb::Scheduler::kPrioritySystem + 1);
+    jb::Report::instance().setSection("autoplay", [this] {
+        const BladePlanner::Stats& s = m_planner.stats();
+        return nlohmann::ordered_json{{"style", m_planner.style() == Style::Good ? "on" : "casual"},
+                                      {"strokes", s.strokes}, {"rubPasses", s.rubPasses},
+                                      {"escapes", s.escapes}, {"skipped", s.skipped}, {"taps", m_taps}};
+    });
+}
+
+AutoPlayer::~AutoPlayer() {
+    jb::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    jb::Report::instance().removeSection("autoplay");
+}
+
+void AutoPlayer::step(float) {
+    ++m_frame;
+    jb::Director* director = jb::Director::getInstance();
+    GameLayer* fight = GameLayer::sharedGameLayer();
+    if (playing(fight)) {
+        if (m_tapDown >= 0) {
+            director->getTouchDispatcher().injectTouchUp(kTouchId, m_tapAt.x, m_tapAt.y);
+            m_tapDown = -1;
+        }
+        m_tapItem = nullptr;
+        playFight(fight);
+        return;
+    }
+    apply(m_planner.stop());
+    if (jb::Scene* scene = director->getRunningScene(); scene && !director->getNextScene()) useScreens(scene);
+}
+
+bool AutoPlayer::playing(const GameLayer* fight) const {
+    return fight && fight->isRunning() && fight->isStarted() && !fight->isEnded() &&
+           fight->getPauseAction() == GameLayer::kActionPlay;
+}
+
+void AutoPlayer::apply(const BladePlanner::Step& step) {
+    jb::TouchDispatcher& touches = jb::Director::getInstance()->getTouchDispatcher();
+    switch (step.act) {
+    case BladePlanner::Act::Down: touches.injectTouchDown(kTouchId, step.at.x, step.at.y); break;
+    case BladePlanner::Act::Move: touches.injectTouchMove(kTouchId, step.at.x, step.at.y); break;
+    case BladePlanner::Act::Up: touches.injectTouchUp(kTouchId, step.at.x, step.at.y); break;
+    case BladePlanner::Act::None: break;
+    }
+}
+
+// ------------------------------------------------------------------------------- the fight
+
+void AutoPlayer::playFight(GameLayer* fight) {
+    apply(m_planner.nextStep());
+    lookAtFight(fight);
+    m_planner.observe(m_seen, jb::Director::getInstance()->getScheduler()->getTimeScale(), m_buttons);
+}
+
+void AutoPlayer::lookAtFight(const GameLayer* fight) {
+    m_seen.clear();
+    if (const MySpriteManager* manager = fight->getSpriteManager()) seeMonsters(manager->getMonsterSpriteList(), m_seen);
+    // A stroke must not begin on the fight's own buttons (pause, dragon, sword).
+    m_buttons.clear();
+    if (const jb::Menu* menu = fight->getItemMenu()) {
+        for (const jb::Node* item : menu->getChildren()) {
+            if (!item->isVisible()) continue;
+            const jb::Rect box = item->boundingBox();
+            const jb::Vec2 a = menu->convertToWorldSpace(box.origin);
+            const jb::Vec2 b = menu->convertToWorldSpace(jb::Vec2(box.maxX(), box.maxY()));
+            m_buttons.emplace_back(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+        }
+    }
+}
+
+// --------------------------------------------------------------------------- around the fight
+
+jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) const {
+    const Dwell& wait = m_planner.style() == Style::Good ? kGoodDwell : kCasualDwell;
+
+    // The tips before a level (and the sword guide inside it): whatever button they show.
+    if (auto* tip = childOfType<TipLayer>(scene)) {
+        if (childOfType<CountLayer>(tip)) return nullptr;
+        dwell = wait.tip;
+        return tip->getMenu() ? firstPressable(tip->getMenu()) : nullptr;
+    }
+    if (auto* pause = childOfType<PauseLayer>(scene)) {
+        dwell = wait.pause;
+        return itemByTag(pause->getMenu(), PauseLayer::kTagResume);
+    }
+    GameLayer* fight = GameLayer::sharedGameLayer();
+    GameOver* result = fight && fight->getParent() == scene ? childOfType<GameOver>(fight) : nullptr;
+    if (!result) return nullptr;
+    // The card flip covers the result: flip, then close once every card is shown.
+    if (auto* card = childOfType<CardLayer>(result)) {
+        dwell = wait.card;
+        if (pressable(card->getFreeButton())) return card->getFreeButton();
+        if (pressable(card->getCloseButton())) return card->getCloseButton();
+        return nullptr;
+    }
+    if (const jb::Node* gift = result->getChildByTag(GameOver::kTagGift); gift && gift != result->getPanel()) {
+        dwell = wait.gift;
+        return firstPressable(gift);
+    }
+    dwell = wait.result;
+    if (jb::MenuItem* next = itemByTag(result->getButtonMenu(), GameOver::kTagNext)) return next;
+    return itemByTag(result->getButtonMenu(), GameOver::kTagMenu);
+}
+
+void AutoPlayer::useScreens(jb::Scene* scene) {
+    jb::TouchDispatcher& touches = jb::Director::getInstance()->getTouchDispatcher();
+    if (m_tapDown >= 0) {
+        if (m_frame - m_tapDown >= kTapFrames) {
+            touches.injectTouchUp(kTouchId, m_tapAt.x, m_tapAt.y);
+            m_tapDown = -1;
+            m_tapItem = nullptr;
+            ++m_taps;
+        }
+        return;
+    }
+    int dwell = 0;
+    jb::MenuItem* item = chooseButton(scene, dwell);
+    pressButton(item, dwell);
+}
+
+void AutoPlayer::pressButton(jb::MenuItem* item, int dwell) {
+    if (!item || !jb::Director::getInstance()->getTouchDispatcher().isDispatchEvents()) {
+        m_tapItem = nullptr;
+        return;
+    }
+    if (item != m_tapItem) {
+        m_tapItem = item;
+        m_tapSince = m_frame;
+        return;
+    }
+    if (m_frame - m_tapSince < dwell) return;
+    m_tapAt = item->getParent()->convertToWorldSpace(item->getPosition());
+    jb::Director::getInstance()->getTouchDispatcher().injectTouchDown(kTouchId, m_tapAt.x, m_tapAt.y);
+    m_tapDown = m_frame;
+}

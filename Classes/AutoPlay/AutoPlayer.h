@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "AutoPlay/BladePlanner.h"
+#include "base/Types.h"
+
+namespace jb {
+class MenuItem;
+class Node;
+class Scene;
+}  // namespace jb
+class GameLayer;
+
+// The --autoplay bot. Every frame it looks at the running screen as a player would - the
+// monsters flying over the level fight, the buttons of the tip, result and card screens - and
+// plays through the touch dispatcher with touch id 0, exactly as the window's mouse does. It
+// never calls the game: what happens is what its touches make happen.
+//
+// In a fight its BladePlanner swipes through fruit, rubs bosses and the pitaya and keeps bombs
+// clear of the blade. Around the fight it taps what leads on: tip "skip" (and the gifts and the
+// sword guide the tips offer), the free flip and the close button of the card flip, "next" on
+// the result of a won level and the menu button after a lost one, and resume on a pause screen.
+// The casual style reacts later, leaves about a third of the fruit alone and reads every
+// screen longer. Its own random numbers come from the launch seed; it never draws from the
+// game's generator.
+class AutoPlayer {
+public:
+    using Style = BladePlanner::Style;
+    static constexpr int kTouchId = 0;
+
+    AutoPlayer(Style style, uint32_t seed);
+    ~AutoPlayer();
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
+
+    // One frame: called by the scheduler after the frame's actions, before the game's updates.
+    void step(float dt);
+
+    const BladePlanner& planner() const { return m_planner; }
+    int taps() const { return m_taps; }
+
+private:
+    bool playing(const GameLayer* fight) const;
+    void playFight(GameLayer* fight);
+    void lookAtFight(const GameLayer* fight);
+    void useScreens(jb::Scene* scene);
+    // The button a player would press on this screen now, or null.
+    jb::MenuItem* chooseButton(jb::Scene* scene, int& dwell) const;
+    void pressButton(jb::MenuItem* item, int dwell);
+    void apply(const BladePlanner::Step& step);
+
+    BladePlanner m_planner;
+    long m_frame = 0;
+    std::vector<SeenMonster> m_seen;
+    std::vector<jb::Rect> m_buttons;
+
+    // A tap: the item chosen (compared, never followed), since when, and the finger on it.
+    const jb::MenuItem* m_tapItem = nullptr;
+    long m_tapSince = 0;
+    long m_tapDown = -1;
+    jb::Vec2 m_tapAt;
+    int m_taps = 0;
+};
