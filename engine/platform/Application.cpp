@@ -279,7 +279,14 @@ int runApplication(Application& app, int argc, char** argv) {
                                    [frame](const auto& s) { return s.second == frame; }) ||
                        (last && wantsLastScreenshot);
         if (capture && !options.headless) director->getRenderer()->requestCapture();
+        const uint64_t frameStart = SDL_GetPerformanceCounter();
         director->mainLoopStep();
+        if (!options.headless) {
+            // Without vsync (or while the frame loop is stopped) keep to the animation interval.
+            double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
+            double rest = director->getAnimationInterval() - spent;
+            if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
+        }
         for (const auto& [file, at] : options.screenshots) {
             if (at == frame) writeScreenshot(file);
         }

@@ -6,6 +6,12 @@
 
 namespace jb {
 
+namespace {
+// Far beyond any run (a year of frames); keeps frame arithmetic safe.
+constexpr long kMaxFrame = 2000000000;
+constexpr size_t kMaxEvents = 1000000;
+}  // namespace
+
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string& error) {
     out.clear();
     std::istringstream in(text);
@@ -26,7 +32,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
         try {
             size_t used = 0;
             frame = std::stol(frameText, &used);
-            if (used != frameText.size() || frame < 0) return fail("bad frame '" + frameText + "'");
+            if (used != frameText.size() || frame < 0 || frame > kMaxFrame) return fail("bad frame '" + frameText + "'");
         } catch (...) {
             return fail("bad frame '" + frameText + "'");
         }
@@ -85,6 +91,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
         }
         std::string extra;
         if (words >> extra) return fail("unexpected '" + extra + "'");
+        if (out.size() > kMaxEvents) return fail("more than a million events");
     }
     std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
     return true;

@@ -1,6 +1,7 @@
 #include "scene/LabelBMFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -56,6 +57,12 @@ float num(const std::map<std::string, std::string>& f, const char* key, bool& ok
     return v;
 }
 
+// A whole number 0..limit, or -1 (NaN, out of range, not whole).
+long whole(float v, long limit) {
+    if (!(v >= 0) || v > float(limit) || v != std::floor(v)) return -1;
+    return long(v);
+}
+
 float numOr(const std::map<std::string, std::string>& f, const char* key, float fallback) {
     bool ok = true;
     float v = num(f, key, ok);
@@ -102,15 +109,15 @@ bool BMFontConfig::parse(const std::string& text, const std::string& directory, 
         if (tag == "common") {
             out.lineHeight = num(f, "lineHeight", ok);
             out.base = numOr(f, "base", out.lineHeight);
-            if (!ok || out.lineHeight <= 0) {
+            if (!ok || !(out.lineHeight > 0) || !std::isfinite(out.lineHeight)) {
                 error = "common line without lineHeight";
                 return false;
             }
             common = true;
         } else if (tag == "page") {
-            int id = int(num(f, "id", ok));
+            long id = whole(num(f, "id", ok), 255);
             auto file = f.find("file");
-            if (!ok || file == f.end() || id < 0 || id > 255) {
+            if (!ok || file == f.end() || id < 0) {
                 error = "page line without id or file";
                 return false;
             }
@@ -118,7 +125,7 @@ bool BMFontConfig::parse(const std::string& text, const std::string& directory, 
             out.pageFiles[size_t(id)] = directory + file->second;
         } else if (tag == "char") {
             Glyph g;
-            auto id = unsigned(num(f, "id", ok));
+            long id = whole(num(f, "id", ok), 0x10ffff);
             g.x = num(f, "x", ok);
             g.y = num(f, "y", ok);
             g.width = num(f, "width", ok);
@@ -126,14 +133,20 @@ bool BMFontConfig::parse(const std::string& text, const std::string& directory, 
             g.xOffset = numOr(f, "xoffset", 0);
             g.yOffset = numOr(f, "yoffset", 0);
             g.xAdvance = numOr(f, "xadvance", g.width);
-            g.page = int(numOr(f, "page", 0));
-            if (!ok || g.width < 0 || g.height < 0) continue;  // a broken glyph is left out
-            out.glyphs[id] = g;
+            long page = whole(numOr(f, "page", 0), 255);
+            g.page = int(page);
+            bool finite = std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.width) && std::isfinite(g.height) &&
+                          std::isfinite(g.xOffset) && std::isfinite(g.yOffset) && std::isfinite(g.xAdvance);
+            // A broken glyph is left out.
+            if (!ok || id < 0 || page < 0 || !finite || g.width < 0 || g.height < 0) continue;
+            out.glyphs[unsigned(id)] = g;
         } else if (tag == "kerning") {
-            auto first = unsigned(num(f, "first", ok));
-            auto second = unsigned(num(f, "second", ok));
+            long first = whole(num(f, "first", ok), 0x10ffff);
+            long second = whole(num(f, "second", ok), 0x10ffff);
             float amount = num(f, "amount", ok);
-            if (ok) out.kerning[{first, second}] = amount;
+            if (ok && first >= 0 && second >= 0 && std::isfinite(amount)) {
+                out.kerning[{unsigned(first), unsigned(second)}] = amount;
+            }
         }
     }
     if (!common) {

@@ -42,6 +42,7 @@ public:
     static LabelBMFont* create(const std::string& text, const std::string& fntFile);
     static LabelBMFont* create(const std::string& text, const std::string& fntFile, float width,
                                Alignment alignment = Alignment::Left);
+    using Node::init;
     bool init(const std::string& text, const std::string& fntFile, float width, Alignment alignment);
 
     void setString(const std::string& text);

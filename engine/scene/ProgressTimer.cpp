@@ -106,7 +106,9 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& t) {
         if (reverse_) a = 2 * float(M_PI) - a;
         if (a > 1e-6f && a < sweep) inside[k++] = {a, corner};
     }
-    std::sort(inside, inside + k, [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
+    for (int i = 1; i < k; ++i) {  // at most four corners: insertion sort by angle
+        for (int j = i; j > 0 && inside[j].angle < inside[j - 1].angle; --j) std::swap(inside[j], inside[j - 1]);
+    }
     for (int i = 0; i < k; ++i) points[n++] = inside[i].p;
     points[n++] = boundaryHit(centre, reverse_ ? -sweep : sweep);
     Vertex fan[3 * 7];

@@ -31,3 +31,20 @@ r, g, b, a = after.getpixel((40, 320 - 60))
 assert g > 150 and r < 80, (r, g, b)
 print("demo tap ok")
 CHECK
+
+# In the background the frame loop stops: frames pass but none is drawn.
+printf '5 background\n25 foreground\n' > "$out/away.txt"
+"$JB_BIN" --headless --scene demo --frames 40 --input "$out/away.txt" --report "$out/away.json"
+/usr/bin/python3 - "$out/away.json" <<'CHECK'
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert report["frames"] == 40 and report["framesDrawn"] == 20, report
+print("background ok")
+CHECK
+
+# Unknown options print the usage and exit with status 2.
+set +e
+"$JB_BIN" --headless --no-such-option 2> "$out/usage.txt"
+status=$?
+set -e
+[ "$status" -eq 2 ] && grep -q "usage: juiceblade" "$out/usage.txt"

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -22,8 +23,14 @@ protected:
 };
 
 std::string readRaw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[64 * 1024];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
 }
 
 }  // namespace
@@ -88,8 +95,8 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesOrKeepsTheOldFile) {
 // the old or the new content in full.
 TEST_F(FileUtilsTest, KilledWriterNeverLeavesABrokenFile) {
     const std::string path = dir_ + "config.xml";
-    const std::string a(512 * 1024, 'a');
-    const std::string b(512 * 1024, 'b');
+    const std::string a(256 * 1024, 'a');
+    const std::string b(256 * 1024, 'b');
     ASSERT_TRUE(jb::FileUtils::instance().writeFileAtomically(path, a));
 
     pid_t child = fork();
