@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Fight/GameLayer.h"
 #include "GameData/GameConfigData.h"
 #include "LogoLayer.h"
 #include "Platform/HttpClientNode.h"
@@ -54,6 +55,10 @@ void GameApp::applicationDidEnterBackground() {
     profile->writeData();
     jb::AudioEngine::instance().pauseBackgroundMusic();
     jb::Director::getInstance()->stopAnimation();
+    // A running fight that nothing holds paused opens its pause screen.
+    if (!profile->getPause()) {
+        if (GameLayer* fight = GameLayer::sharedGameLayer()) fight->showPause();
+    }
 }
 
 void GameApp::applicationWillEnterForeground() {
@@ -62,5 +67,7 @@ void GameApp::applicationWillEnterForeground() {
     jb::log("applicationWillEnterForeground");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
-    if (profile->getMusicEnable() == 1) jb::AudioEngine::instance().resumeBackgroundMusic();
+    // Fights play no music: nothing is resumed while one exists.
+    if (profile->getMusicEnable() == 1 && !GameLayer::sharedGameLayer())
+        jb::AudioEngine::instance().resumeBackgroundMusic();
 }
