@@ -266,6 +266,12 @@ void Armature::updateWorldTransforms() {
             bone.world_ = local;
             bone.worldRotation_ = p.rotation;
         }
+        // Absurd scales down a long chain overflow: such a bone collapses to its parent's origin.
+        const AffineTransform& w = bone.world_;
+        if (!std::isfinite(w.a + w.b + w.c + w.d + w.tx + w.ty)) {
+            Vec2 at = bone.parent_ ? Vec2(bone.parent_->world_.tx, bone.parent_->world_.ty) : Vec2();
+            bone.world_ = {0, 0, 0, 0, at.x, at.y};
+        }
     }
 }
 

@@ -20,6 +20,8 @@
 #include "base/Report.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
+#include "scene/Menu.h"
+#include "scene/RenderTexture.h"
 #include "scene/Scene.h"
 
 // What a fight is built with.
@@ -123,6 +125,10 @@ protected:
     }
     // Whole frames of 1/60 s of real time.
     void run(double seconds) { step(int(seconds * 60 + 0.5)); }
+    // The same time in frames of 0.1 s (the fight's selectors catch up within each frame).
+    void runFast(double seconds) {
+        for (int i = 0, n = int(seconds * 10 + 0.5); i < n; ++i) director()->mainLoopStep(0.1f);
+    }
 
     static int played(EFFECT_NAME effect) { return jb::AudioEngine::instance().effectCount(gMusicEffectName[effect]); }
 

@@ -151,3 +151,40 @@ TEST_F(GameLayerTest, HeroAndWeaponBonusesAreTruncated) {
         director()->initHeadless();
     }
 }
+
+// The level ends when the clock runs out, or earlier once every event has been launched and
+// nothing is left on screen; the result screen opens once.
+TEST_F(GameLayerTest, LevelEndsByTimeOrWhenEverythingIsDealtWith) {
+    {
+        SCOPED_TRACE("time up");
+        GameLayer* fight = startFight();
+        runFast(29.9);
+        EXPECT_FALSE(fight->isEnded());
+        runFast(0.2);
+        EXPECT_TRUE(fight->isEnded());
+        int results = 0;
+        for (jb::Node* child : fight->getChildren()) results += child->className() == "GameOver";
+        EXPECT_EQ(results, 1);
+        EXPECT_TRUE(MapEventsNode::sharedMapEventsNode()->getPauseState());
+        EXPECT_FALSE(fight->getItemMenu()->isEnabled());
+    }
+    director()->purge();
+    director()->initHeadless();
+    resetProfile();
+    {
+        SCOPED_TRACE("all events out");
+        GameLayer* fight = startFight({}, {launchEvent(0, kTenPoints, 400, 100, 90, 1000)});
+        step(2);
+        MySpriteManager* monsters = fight->getSpriteManager();
+        ASSERT_EQ(monsters->fruitNumber(), 1);
+        EXPECT_EQ(played(EFFECT_FRUIT_IN), 0);   // the first 0.3 s launch silently
+        step(2);
+        EXPECT_FALSE(fight->isEnded());
+        monsters->getMonsterWithTouchPos(monsters->getMonsterSpriteList().front()->getPosition(), 0);
+        EXPECT_EQ(fight->getCurScore(), 10);
+        step(2);
+        EXPECT_TRUE(fight->isEnded());
+        EXPECT_GT(fight->getLevelTime(), 29);
+        EXPECT_EQ(fight->getCurScore(), 10 * 102 / 100);
+    }
+}
