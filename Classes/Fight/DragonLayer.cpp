@@ -4,32 +4,28 @@
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
-#include "base/Log.h"
+#include "fx/ParticleSystem.h"
 
 const char* const gDragon[3] = {"long0", "long1", "long2"};
-
-namespace {
-const char* const kHeadBone = "long-longtou";
-}
 
 DragonLayer* DragonLayer::create() { return jb::createAutoreleased<DragonLayer>(); }
 
 bool DragonLayer::init() {
     if (!Layer::init()) return false;
     ToolsFun::sharedTools()->playEffect(EFFECT_DRAGON);
-    m_armature = fightfx::createArmature("long");
+    m_armature = jb::Armature::create("long");
     if (!m_armature) {
-        // Without its animation the screen has nothing to show: it closes on its first frame.
+        // Without its animation (not loaded) the screen has nothing to show: it closes on its
+        // first frame, and the fight goes on with the item's modes.
         scheduleOnce([this](float) { close(); }, "close", 0);
         return true;
     }
     m_armature->setPosition(-300, 100);
     m_armature->setScale(0.3f);
     addChild(m_armature, kArmatureZ, kArmatureTag);
-    fightfx::setMovementHandler(m_armature, [this](fightfx::Movement event, const std::string& movement) {
-        onMovement(event, movement);
-    });
-    fightfx::playMovement(m_armature, 1, 50, false);
+    m_armature->getAnimation()->setMovementEventHandler(
+        [this](jb::Armature*, jb::MovementEventType event, const std::string& movement) { onMovement(event, movement); });
+    m_armature->getAnimation()->playByIndex(1, 50, 0);
     m_followHead = true;
     scheduleUpdate();
     return true;
@@ -37,25 +33,26 @@ bool DragonLayer::init() {
 
 void DragonLayer::update(float) {
     if (!m_followHead || !m_armature) return;
-    jb::Vec2 head;
-    if (!fightfx::boneWorldPosition(m_armature, kHeadBone, head)) {
+    const jb::Bone* head = m_armature->getBone(kHeadBone);
+    if (!head) {
         m_followHead = false;
         return;
     }
-    jb::Node* sparks = fightfx::createParticle("particles/reParticle.plist");
+    jb::ParticleSystem* sparks = jb::ParticleSystem::create("particles/reParticle.plist");
     if (!sparks) return;
-    sparks->setPosition(head * m_armature->getScale() + jb::Vec2(-50, 100));
+    // The head's place on this layer (which covers the screen from the origin).
+    sparks->setPosition(convertToNodeSpace(m_armature->convertToWorldSpace(head->getWorldPosition())));
     addChild(sparks, kSparkZ, kSparkTag);
     sparks->runAction(jb::Sequence::create(jb::DelayTime::create(kSparkLife), jb::RemoveSelf::create()));
 }
 
-void DragonLayer::onMovement(fightfx::Movement event, const std::string& movement) {
-    if (event != fightfx::Movement::Complete || m_closed) return;
+void DragonLayer::onMovement(jb::MovementEventType event, const std::string& movement) {
+    if (event != jb::MovementEventType::Complete || m_closed) return;
     if (movement == gDragon[1]) {
         m_armature->setPosition(150, 250);
         m_armature->setScale(0.25f);
         m_armature->stopAllActions();
-        fightfx::playMovement(m_armature, 2, 100, false);
+        m_armature->getAnimation()->playByIndex(2, 100, 0);
         return;
     }
     close();

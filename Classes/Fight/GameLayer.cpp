@@ -9,7 +9,6 @@
 
 #include "Fight/AttackLayer.h"
 #include "Fight/DragonLayer.h"
-#include "Fight/FightFx.h"
 #include "Fight/MapEventsNode.h"
 #include "GameApp.h"
 #include "GameData/DataInitial.h"
@@ -26,6 +25,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
+#include "fx/Armature.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
 #include "scene/ProgressTimer.h"
@@ -1327,22 +1327,22 @@ void GameLayer::showBossDead(int id, const jb::Vec2& position) {
     if (!m_bossPresent || !isBoss(id)) return;
     m_bossPresent = false;
     const int boss = id - kFirstBossId;
-    if (jb::Node* body = fightfx::createArmature(format("boss%d", boss))) {
+    if (jb::Armature* body = jb::Armature::create(format("boss%d", boss))) {
         body->setAnchorPoint(gBossPos[boss]);
         body->setPosition(position);
         addChild(body, -5);
         body->retain();
         m_effects.push_back(body);
-        fightfx::playMovement(body, BOSS_DEATH, 80, false);
+        body->getAnimation()->playByIndex(BOSS_DEATH, 80, 0);
         runEffect(body, jb::Sequence::create(jb::DelayTime::create(1.5f),
                                              jb::Spawn::create(jb::ScaleTo::create(0.5f, 0.6f), jb::FadeOut::create(0.5f))));
     }
-    if (jb::Node* blast = fightfx::createArmature("bomb1")) {
+    if (jb::Armature* blast = jb::Armature::create("bomb1")) {
         blast->setPosition(position + ref(-45, 60));
         addChild(blast, -6);
         blast->retain();
         m_effects.push_back(blast);
-        fightfx::playMovement(blast, 0, 240, false);
+        blast->getAnimation()->playByIndex(0, 240, 0);
         runEffect(blast, jb::DelayTime::create(4));
     }
 }
@@ -1493,13 +1493,13 @@ void GameLayer::showGrowingBomb(const jb::Vec2& position) {
 }
 
 void GameLayer::showBombArmature(const jb::Vec2& position) {
-    jb::Node* blast = fightfx::createArmature("bomb0");
+    jb::Armature* blast = jb::Armature::create("bomb0");
     if (!blast) return;
     blast->setPosition(position + ref(-50, 50));
     addChild(blast, kEffectZ);
     blast->retain();
     m_effects.push_back(blast);
-    fightfx::playMovement(blast, 1, 20, false);
+    blast->getAnimation()->playByIndex(1, 20, 0);
     runEffect(blast, jb::FadeOut::create(1));
 }
 

@@ -4,6 +4,7 @@
 #include "StartLoading.h"
 #include "Survival/PauseLayer.h"
 #include "Survival/TipLayer.h"
+#include "fx/ArmatureDataCache.h"
 
 namespace {
 
@@ -155,4 +156,37 @@ TEST_F(GameLayerTest, RetryBuildsAFreshFightAndQuitGoesToTheLevelSelect) {
     EXPECT_EQ(MapEventsNode::sharedMapEventsNode(), nullptr);
     EXPECT_NE(childOf<StartLoading>(director()->getRunningScene()), nullptr);
     EXPECT_FLOAT_EQ(timeScale(), 1);
+}
+
+// With its armature loaded: the dragon flies across trailing sparks from its head, then rears
+// up small at the lower left; when that ends the screen closes.
+TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
+    ASSERT_TRUE(jb::ArmatureDataCache::getInstance()->addArmatureFileInfo(
+        "fight/starEffect/long.png", "fight/starEffect/long.plist", "fight/starEffect/long.xml"));
+    profile()->setDragonNum(1);
+    GameLayer* fight = startFight();
+    fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagDragon));
+    step();
+    DragonLayer* dragon = childOf<DragonLayer>(director()->getRunningScene());
+    ASSERT_NE(dragon, nullptr);
+    ASSERT_NE(dragon->getArmature(), nullptr);
+    EXPECT_EQ(dragon->getArmature()->getTag(), DragonLayer::kArmatureTag);
+    EXPECT_EQ(dragon->getArmature()->getPosition(), jb::Vec2(-300, 100));
+    step(10);
+    EXPECT_NE(dragon->getChildByTag(DragonLayer::kSparkTag), nullptr);
+    EXPECT_EQ(dragon->getChildByTag(DragonLayer::kSparkTag)->getZOrder(), DragonLayer::kSparkZ);
+
+    bool reared = false;
+    for (int frame = 0; frame < 900 && !dragon->isClosed(); ++frame) {
+        step();
+        if (!dragon->isClosed() && dragon->getArmature()->getPosition() == jb::Vec2(150, 250)) {
+            reared = true;
+            EXPECT_FLOAT_EQ(dragon->getArmature()->getScale(), 0.25f);
+        }
+    }
+    EXPECT_TRUE(reared);
+    EXPECT_TRUE(dragon->isClosed());
+    step();
+    EXPECT_EQ(director()->sceneStackSize(), 1u);
+    EXPECT_FALSE(profile()->getPause());
 }
