@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "Fight/GameLayer.h"
+#include "Fight/LoadingLayer.h"
+#include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "LogoLayer.h"
 #include "Platform/HttpClientNode.h"
@@ -16,9 +19,36 @@
 
 namespace {
 
-// The first scene: the logo (the real start-up) unless --scene asks for the engine's demo.
+// "level:N" with N in 0..27: the level, else -1.
+int levelOfSceneName(const std::string& name) {
+    const std::string prefix = "level:";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) return -1;
+    int level = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || level > GameConfigData::kLevelCount) return -1;
+        level = level * 10 + (name[i] - '0');
+    }
+    return level < GameConfigData::kLevelCount ? level : -1;
+}
+
+// A level entered through its loading screen, as if chosen on the level select. The services
+// the logo and the main menu would have prepared are prepared first.
+jb::Scene* levelScene(int level) {
+    ToolsFun::sharedTools()->readXmlData();
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    DataInitial::initialDataSource();
+    profile->initData();
+    profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
+    profile->setCurLevel(level);
+    return LoadingLayer::scene();
+}
+
+// The first scene: the logo (the real start-up) unless --scene asks for a level or the
+// engine's demo.
 jb::Scene* firstScene(const std::string& name) {
     if (name == "demo") return jb::createDemoScene();
+    const int level = levelOfSceneName(name);
+    if (level >= 0) return levelScene(level);
     if (name != "logo") jb::log("scene %s is not available; starting with the logo", name.c_str());
     return LogoLayer::scene();
 }
@@ -54,6 +84,10 @@ void GameApp::applicationDidEnterBackground() {
     profile->writeData();
     jb::AudioEngine::instance().pauseBackgroundMusic();
     jb::Director::getInstance()->stopAnimation();
+    // A running fight that nothing holds paused opens its pause screen.
+    if (!profile->getPause()) {
+        if (GameLayer* fight = GameLayer::sharedGameLayer()) fight->showPause();
+    }
 }
 
 void GameApp::applicationWillEnterForeground() {
@@ -62,5 +96,7 @@ void GameApp::applicationWillEnterForeground() {
     jb::log("applicationWillEnterForeground");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
-    if (profile->getMusicEnable() == 1) jb::AudioEngine::instance().resumeBackgroundMusic();
+    // Fights play no music: nothing is resumed while one exists.
+    if (profile->getMusicEnable() == 1 && !GameLayer::sharedGameLayer())
+        jb::AudioEngine::instance().resumeBackgroundMusic();
 }

@@ -10,6 +10,7 @@
 #include "ToolsFun/ToolsFun.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "fx/ArmatureDataCache.h"
 #include "render/TextureCache.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Scene.h"
@@ -36,7 +37,10 @@ void StartLoading::setNextScene(int next, SceneMaker maker) { sceneMakers()[next
 
 StartLoading* StartLoading::createWithNextLayer(int next) { return jb::createAutoreleased<StartLoading>(next); }
 
-void StartLoading::releaseFiles() { jb::Director::getInstance()->getTextureCache()->removeAllTextures(); }
+void StartLoading::releaseFiles() {
+    jb::Director::getInstance()->getTextureCache()->removeAllTextures();
+    jb::ArmatureDataCache::getInstance()->removeAll();
+}
 
 bool StartLoading::init(int next) {
     if (!Layer::init()) return false;
@@ -62,6 +66,8 @@ bool StartLoading::init(int next) {
     jb::Sprite* barBack = screen::sprite("startLoading/gif_back.png");
     barBack->setPosition(barPosition);
     addChild(barBack, 1);
+
+    jb::ArmatureDataCache::getInstance()->addArmatureFileInfo("main/girl.png", "main/girl.plist", "main/girl.xml");
 
     initLoadImages();
     jb::TextureCache* cache = jb::Director::getInstance()->getTextureCache();

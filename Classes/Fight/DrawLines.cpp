@@ -5,6 +5,7 @@
 
 #include "GameData/GameConfigData.h"
 #include "ToolsFun/ToolsFun.h"
+#include "fx/ParticlePresets.h"
 #include "input/Touch.h"
 #include "render/Renderer.h"
 
@@ -45,11 +46,15 @@ void drawFill(jb::Renderer& renderer, const jb::AffineTransform& nodeToPixels, c
     renderer.drawColoredTriangles(points, colors, count, nodeToPixels, jb::BlendFunc::premultiplied());
 }
 
-// The weapon's particle effects. The engine's particle systems are not available yet: no
-// weapon shows particles until they are.
-jb::Node* createTrailParticle(int /*kind*/, int /*which*/) { return nullptr; }
-void stopTrailParticle(jb::Node* /*particle*/) {}
-void restartTrailParticle(jb::Node* /*particle*/) {}
+// The weapon's two particle effects (weapon 0 has none).
+jb::ParticleSystem* createTrailParticle(int kind, int which) {
+    switch (kind) {
+    case 1: return jb::ParticleSystem::create(which == 0 ? "particles/leaf0.plist" : "particles/leaf1.plist");
+    case 2: return jb::ParticleSystem::create(which == 0 ? "particles/ice0.plist" : "particles/ice1.plist");
+    case 3: return which == 0 ? jb::ParticlePresets::meteor() : jb::ParticlePresets::galaxy();
+    default: return which == 0 ? jb::ParticlePresets::sun() : jb::ParticlePresets::fire();
+    }
+}
 
 }  // namespace
 
@@ -128,11 +133,11 @@ void DrawLines::setParticle(int kind) {
         return;
     }
     for (int which = 0; which < 2; ++which) {
-        jb::RefPtr<jb::Node>& slot = m_particles[which];
+        jb::RefPtr<jb::ParticleSystem>& slot = m_particles[which];
         if (slot && slot->getParent()) slot->removeFromParentAndCleanup(true);
         slot = createTrailParticle(kind, which);
         if (!slot) continue;
-        stopTrailParticle(slot.get());
+        slot->stopSystem();
         addChild(slot.get(), kParticleZ);
     }
 }
@@ -205,7 +210,7 @@ void DrawLines::onTouchesBegan(const std::vector<jb::Touch*>& touches) {
         for (auto& particle : m_particles) {
             if (!particle) continue;
             particle->setPosition(kParticleParking);
-            restartTrailParticle(particle.get());
+            particle->resetSystem();
         }
         m_touchStart = m_curPoint = m_lastPoint = location;
         auto trail = std::make_unique<LineStruct>();
@@ -245,7 +250,7 @@ void DrawLines::onTouchesMoved(const std::vector<jb::Touch*>& touches) {
 void DrawLines::onTouchesEnded(const std::vector<jb::Touch*>& touches) {
     for (jb::Touch* touch : touches) {
         for (auto& particle : m_particles)
-            if (particle) stopTrailParticle(particle.get());
+            if (particle) particle->stopSystem();
         m_horizontal = m_vertical = 0;
         auto found = m_lines.find(touch->getID());
         if (found == m_lines.end()) continue;

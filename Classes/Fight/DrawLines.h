@@ -5,6 +5,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "fx/ParticleSystem.h"
 #include "scene/Layer.h"
 
 namespace jb {
@@ -77,7 +78,7 @@ public:
     void draw(jb::Renderer& renderer, const jb::AffineTransform& nodeToPixels) override;
 
     // The two particle systems of the weapon (null for weapon 0).
-    jb::Node* getParticle(int index) const { return m_particles[index].get(); }
+    jb::ParticleSystem* getParticle(int index) const { return m_particles[index].get(); }
 
     static constexpr float kCutDistance = 25;     // a stroke cuts once this far from its start
     static constexpr float kSwishDistance = 80;   // travel after a turn before the swish sounds
@@ -93,5 +94,5 @@ private:
     int m_vertical = 0;     // 1 upwards, -1 downwards
     bool m_swishPlayed = false;
     int m_eraseTick = 0;
-    jb::RefPtr<jb::Node> m_particles[2];
+    jb::RefPtr<jb::ParticleSystem> m_particles[2];
 };

@@ -41,6 +41,8 @@ public:
     static constexpr float kUpdateInterval = 1 / 45.f;
     static constexpr float kPitayaUpdateInterval = 1 / 300.f;
     static constexpr int kTouchPriority = -120;
+    // Action tag of the screen shake on the layer.
+    static constexpr int kShakeTag = 0x5A4B;
 
     // Builds the fight for the profile's current level, hero and weapon; play starts with
     // begin() (tips and countdown) and setLevelStart().
@@ -100,6 +102,8 @@ public:
     void showTip();
     void showDragon();
     void showBossAttack();
+    // The Back key pauses a running fight.
+    void keyBackClicked() override;
 
     // --- items
     void useItem(jb::Ref* sender);
@@ -174,6 +178,8 @@ public:
     MySpriteManager* getSpriteManager() const { return m_spriteManager.get(); }
     jb::Node* getMonsterNode() const { return m_monsterNode; }
     jb::Menu* getItemMenu() const { return m_menu; }
+    jb::Node* getCrazyNode() const { return m_crazyNode; }
+    jb::Node* getSwordNode() const { return m_swordNode; }
     size_t getEffectCount() const { return m_effects.size(); }
     // Boss hits since the last shake-and-zoom (shared by all fights).
     static int getBossHurtCount() { return s_bossHurtCount; }

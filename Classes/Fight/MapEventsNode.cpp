@@ -9,6 +9,7 @@
 #include "actions/Actions.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "tilemap/TMXTiledMap.h"
 
 MapEventsNode* MapEventsNode::m_singleObject = nullptr;
 
@@ -100,21 +101,18 @@ MapEventsNode* MapEventsNode::createWithObjects(float mapWidth, std::vector<MapO
 }
 
 bool MapEventsNode::init(const std::string& file) {
-    jb::TMXMapInfo info;
-    float width = 0;
+    jb::TMXTiledMap* map = jb::TMXTiledMap::create(file);
+    if (!map) return setUpMap(jb::Node::create(), 0, {});
+    const jb::TMXMapInfo& info = map->getMapInfo();
+    const float sceneHeight = ToolsFun::sharedTools()->getSceneSize().height;
+    const float width = info.mapSize().width * info.tileSize().width * (sceneHeight / 480);
     std::vector<MapObject> objects;
-    if (info.initWithFile(file)) {
-        const float sceneHeight = ToolsFun::sharedTools()->getSceneSize().height;
-        width = info.mapSize().width * info.tileSize().width * (sceneHeight / 480);
-        if (const jb::TMXObjectGroupInfo* group = info.objectGroup(kEventGroup)) {
-            objects = group->objects;
-        } else {
-            jb::log("level map %s has no object group %s", file.c_str(), kEventGroup);
-        }
+    if (const jb::TMXObjectGroupInfo* group = info.objectGroup(kEventGroup)) {
+        objects = group->objects;
     } else {
-        jb::log("level map %s unreadable: %s", file.c_str(), info.error().c_str());
+        jb::log("level map %s has no object group %s", file.c_str(), kEventGroup);
     }
-    return setUpMap(jb::Node::create(), width, std::move(objects));
+    return setUpMap(map, width, std::move(objects));
 }
 
 MapEventsNode::~MapEventsNode() {

@@ -78,7 +78,9 @@ public:
     size_t getReleasedCount() const { return m_released; }
     float getMapWidth() const { return m_mapWidth; }
     float getMapSpeed() const { return m_mapSpeed; }
-    // The node whose position is the timeline's position.
+    // The node whose position is the timeline's position: the tiled map, which draws the
+    // level's tile layers as it scrolls (a plain node when the map could not be read or the
+    // node was made from objects).
     jb::Node* getMap() const { return m_map; }
 
     static constexpr int kMapMoveTag = 1;

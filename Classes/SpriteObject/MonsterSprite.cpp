@@ -35,13 +35,6 @@ std::string monsterPicture(int id, int variant) {
 
 int randomBelow(int n) { return n > 0 ? int(lrand48() % n) : 0; }
 
-// The boss armatures ("boss0".."boss3"). The engine's skeletal animation is not available yet,
-// so a boss has no visible body; its movements are still tracked so that hits and re-arming
-// follow the movement rules.
-jb::Node* createBossArmature(const std::string& /*name*/) { return nullptr; }
-void playArmatureMovement(jb::Node* /*armature*/, int /*index*/, int /*blendFrames*/, bool /*once*/) {}
-void stopArmatureMovement(jb::Node* /*armature*/) {}
-
 }  // namespace
 
 MonsterSprite* MonsterSprite::createMonsterById(int id) {
@@ -77,9 +70,15 @@ bool MonsterSprite::initWithId(int id) {
         }
         char name[16];
         std::snprintf(name, sizeof name, "boss%d", id - kFirstBossId);
-        m_armature = createBossArmature(name);
+        // Without its armature files (not loaded by the level's loading screen) a boss has no
+        // visible body; its movements are still tracked, so hits follow the movement rules.
+        m_armature = jb::Armature::create(name);
         if (m_armature) {
             m_armature->setAnchorPoint(gBossPos[id - kFirstBossId]);
+            m_armature->getAnimation()->setMovementEventHandler(
+                [this](jb::Armature*, jb::MovementEventType event, const std::string& movement) {
+                    onBossMovementEvent(event, movement);
+                });
             addChild(m_armature);
         }
         playBossMovement(BOSS_IDLE, 80, true);
@@ -191,10 +190,12 @@ void MonsterSprite::randomMove(float dt) {
 
 void MonsterSprite::playBossMovement(int index, int blendFrames, bool once) {
     m_bossMovement = index;
-    playArmatureMovement(m_armature, index, blendFrames, once);
+    if (m_armature) m_armature->getAnimation()->playByIndex(index, blendFrames, once ? 0 : -1);
 }
 
-void MonsterSprite::stopBossMovement() { stopArmatureMovement(m_armature); }
+void MonsterSprite::stopBossMovement() {
+    if (m_armature) m_armature->getAnimation()->stop();
+}
 
 void MonsterSprite::showBossAttack() {
     stopBossMovement();
@@ -212,12 +213,12 @@ void MonsterSprite::showPitayaHurted() {
     if (isPitaya()) m_canHurt = false;
 }
 
-void MonsterSprite::onBossMovementEvent(MovementEvent event, const std::string& movement) {
+void MonsterSprite::onBossMovementEvent(jb::MovementEventType event, const std::string& movement) {
     if (movement == gBossAction[BOSS_IDLE]) {
         m_canHurt = true;
         return;
     }
-    if (event != MovementEvent::Complete) return;
+    if (event != jb::MovementEventType::Complete) return;
     if (movement == gBossAction[BOSS_IDLE2] || movement == gBossAction[BOSS_ATTACK1] ||
         movement == gBossAction[BOSS_ATTACK2]) {
         stopBossMovement();

@@ -3,6 +3,7 @@
 
 #include "SpriteObject/MySprite.h"
 #include "actions/Actions.h"
+#include "fx/Armature.h"
 
 // Launch of a level-mode monster, from a level event.
 struct CreateMInf {
@@ -36,9 +37,6 @@ enum BossMovement {
 extern const char* const gBossAction[BOSS_MOVEMENT_COUNT];
 // Anchor point of boss 0..3's armature (fractions of the armature).
 extern const jb::Vec2 gBossPos[4];
-
-// What an armature reports about a movement.
-enum class MovementEvent { Start, Complete, LoopComplete };
 
 // Everything that flies across the fight: fruits, specials, the pitaya, bosses and bombs.
 class MonsterSprite : public MySprite {
@@ -89,10 +87,10 @@ public:
     void showBossHurted();
     void showPitayaHurted();
     // The boss armature's movement events.
-    void onBossMovementEvent(MovementEvent event, const std::string& movement);
+    void onBossMovementEvent(jb::MovementEventType event, const std::string& movement);
     // The boss movement played last (-1 before any).
     int getBossMovement() const { return m_bossMovement; }
-    jb::Node* getArmature() const { return m_armature; }
+    jb::Armature* getArmature() const { return m_armature; }
 
 private:
     bool initPicture(const std::string& file);
@@ -112,7 +110,7 @@ private:
     CreateFInf m_finf;
     float m_launchSpeed = 0;
     float m_launchAngle = 0;
-    jb::Node* m_armature = nullptr;   // child; bosses only
+    jb::Armature* m_armature = nullptr;   // child; bosses only
     int m_bossMovement = -1;
 };
 

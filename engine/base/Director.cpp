@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "base/Scheduler.h"
+#include "fx/ArmatureDataCache.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
 #include "render/Renderer.h"
@@ -286,6 +287,7 @@ void Director::purge() {
     registerActionManager(*scheduler_, *actionManager_);
     // Objects released by the pool may autorelease others (cleanup of their children).
     for (int i = 0; i < 4 && AutoreleasePool::instance().size() > 0; ++i) AutoreleasePool::instance().drain();
+    ArmatureDataCache::getInstance()->removeAll();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
     textureCache_->removeAllTextures();
     AutoreleasePool::instance().drain();

@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
+#include "fx/ArmatureDataCache.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
@@ -303,6 +304,7 @@ int runApplication(Application& app, int argc, char** argv) {
 
     director->purge();
     director->getTextureCache()->shutdown();
+    ArmatureDataCache::getInstance()->shutdown();
     HttpClient::instance().shutdown();
     AudioEngine::instance().shutdown();
     window.close();

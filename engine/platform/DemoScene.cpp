@@ -7,6 +7,7 @@
 #include "actions/Actions.h"
 #include "base/Director.h"
 #include "base/Report.h"
+#include "fx/FxDemo.h"
 #include "render/TextureCache.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Layer.h"
@@ -223,6 +224,7 @@ public:
             tapsLabel_->setPosition(70, 60);
             addChild(tapsLabel_);
         }
+        addFxDemo(this);
         return true;
     }
 

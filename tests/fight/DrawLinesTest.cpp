@@ -92,7 +92,7 @@ class DrawLinesTest : public FightTest {
 protected:
     void SetUp() override {
         FightTest::SetUp();
-        profile()->setCurWeaponId(2);
+        profile()->setCurWeaponId(3);   // the engine's own effects: no files needed
         blade_ = jb::createAutoreleased<DrawLines>();
         ASSERT_NE(blade_, nullptr);
         blade_->setTouchEnabled(true);
@@ -209,11 +209,48 @@ TEST_F(DrawLinesTest, AVerticalStrokeUsesTheVerticalLatch) {
     EXPECT_EQ(swishes("music/sword0.ogg"), 0);
 }
 
-TEST_F(DrawLinesTest, WeaponZeroHasNoParticles) {
+TEST_F(DrawLinesTest, EachWeaponHasItsParticles) {
+    jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
+    struct Case {
+        int weapon;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{1, "leaf0", "leaf1"}, {2, "ice0", "ice1"}, {3, "meteor", "galaxy"}, {4, "sun", "fire"}};
+    for (const Case& c : cases) {
+        profile()->setCurWeaponId(c.weapon);
+        auto* layer = jb::createAutoreleased<DrawLines>();
+        ASSERT_NE(layer->getParticle(0), nullptr) << c.weapon;
+        ASSERT_NE(layer->getParticle(1), nullptr) << c.weapon;
+        EXPECT_EQ(layer->getParticle(0)->config().configName, c.first);
+        EXPECT_EQ(layer->getParticle(1)->config().configName, c.second);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(layer->getParticle(i)->getParent(), layer);
+            EXPECT_EQ(layer->getParticle(i)->getZOrder(), DrawLines::kParticleZ);
+            EXPECT_FALSE(layer->getParticle(i)->isActive());
+        }
+    }
     profile()->setCurWeaponId(0);
     auto* plain = jb::createAutoreleased<DrawLines>();
     EXPECT_EQ(plain->getParticle(0), nullptr);
     EXPECT_EQ(plain->getParticle(1), nullptr);
+    EXPECT_EQ(plain->getChildrenCount(), 0u);
+}
+
+TEST_F(DrawLinesTest, ParticlesFollowTheCuttingFinger) {
+    jb::ParticleSystem* effect = blade_->getParticle(0);
+    ASSERT_NE(effect, nullptr);
+    touches().injectTouchDown(0, 100, 100);
+    EXPECT_TRUE(effect->isActive());
+    EXPECT_EQ(effect->getPosition(), (jb::Vec2{-500, -500}));
+    touches().injectTouchMove(0, 110, 100);   // still near the start: the effect stays parked
+    EXPECT_EQ(effect->getPosition(), (jb::Vec2{-500, -500}));
+    touches().injectTouchMove(0, 140, 100);
+    EXPECT_EQ(effect->getPosition(), (jb::Vec2{140, 100}));
+    EXPECT_EQ(blade_->getParticle(1)->getPosition(), (jb::Vec2{140, 100}));
+    touches().injectTouchUp(0, 140, 100);
+    EXPECT_FALSE(effect->isActive());
+    EXPECT_FALSE(blade_->getParticle(1)->isActive());
 }
 
 TEST_F(DrawLinesTest, AMoveIsInTheTrailDrawnInTheSameFrame) {

@@ -1,6 +1,7 @@
 #include <climits>
 
 #include "Fight/MapEventsNode.h"
+#include "tilemap/TMXTiledMap.h"
 #include "FightTestSupport.h"
 
 namespace {
@@ -229,4 +230,20 @@ TEST_F(MapEventsNodeTest, TheShippedLevelsLaunchKnownMonsters) {
         EXPECT_GT(launches, 0) << file;
         MapEventsNode::freeMapEventsNode();
     }
+}
+
+TEST_F(MapEventsNodeTest, TheTileLayersScrollWithTheTimeline) {
+    jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
+    MapEventsNode* node = MapEventsNode::create("levelData/level0.tmx");
+    ASSERT_NE(node, nullptr);
+    auto* map = dynamic_cast<jb::TMXTiledMap*>(node->getMap());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getParent(), node);
+    EXPECT_EQ(map->getZOrder(), 1);
+    EXPECT_GT(map->getChildrenCount(), 0u);   // its tile layers
+    EXPECT_FLOAT_EQ(node->getMapWidth(), map->getMapSize().width * map->getTileSize().width * 320 / 480);
+    scene_->addChild(node);
+    node->startMove();
+    run(1);
+    EXPECT_LT(map->getPositionX(), 480);
 }

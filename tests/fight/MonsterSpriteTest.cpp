@@ -4,6 +4,7 @@
 #include "FightTestSupport.h"
 #include "GameApp.h"
 #include "SpriteObject/MonsterSprite.h"
+#include "fx/ArmatureDataCache.h"
 
 class MonsterSpriteTest : public FightTest {
 protected:
@@ -206,17 +207,17 @@ TEST_F(MonsterSpriteTest, BossReactions) {
     boss->showBossHurted();
     EXPECT_EQ(boss->getBossMovement(), BOSS_HURT);
     EXPECT_FALSE(boss->canHurt());
-    boss->onBossMovementEvent(MovementEvent::Complete, "shoushang");
+    boss->onBossMovementEvent(jb::MovementEventType::Complete, "shoushang");
     EXPECT_EQ(boss->getBossMovement(), BOSS_IDLE2);
     EXPECT_FALSE(boss->canHurt());
-    boss->onBossMovementEvent(MovementEvent::Start, "daiji2");
+    boss->onBossMovementEvent(jb::MovementEventType::Start, "daiji2");
     EXPECT_FALSE(boss->canHurt());
-    boss->onBossMovementEvent(MovementEvent::Complete, "daiji2");
+    boss->onBossMovementEvent(jb::MovementEventType::Complete, "daiji2");
     EXPECT_EQ(boss->getBossMovement(), BOSS_IDLE);
     EXPECT_TRUE(boss->canHurt());
 
     boss->setCanHurt(false);
-    boss->onBossMovementEvent(MovementEvent::LoopComplete, "daiji");
+    boss->onBossMovementEvent(jb::MovementEventType::LoopComplete, "daiji");
     EXPECT_TRUE(boss->canHurt());
 
     std::vector<int> attacks;
@@ -228,7 +229,7 @@ TEST_F(MonsterSpriteTest, BossReactions) {
     }
     EXPECT_NE(std::find(attacks.begin(), attacks.end(), BOSS_ATTACK1), attacks.end());
     EXPECT_NE(std::find(attacks.begin(), attacks.end(), BOSS_ATTACK2), attacks.end());
-    boss->onBossMovementEvent(MovementEvent::Complete, "gongji1");
+    boss->onBossMovementEvent(jb::MovementEventType::Complete, "gongji1");
     EXPECT_EQ(boss->getBossMovement(), BOSS_IDLE);
 
     MonsterSprite* pitaya = MonsterSprite::createMonsterById(16);
@@ -237,6 +238,31 @@ TEST_F(MonsterSpriteTest, BossReactions) {
     MonsterSprite* fruit = MonsterSprite::createMonsterById(0);
     fruit->showPitayaHurted();
     EXPECT_TRUE(fruit->canHurt());
+}
+
+TEST_F(MonsterSpriteTest, ABossArmatureRunsTheHurtAndSecondIdleBeforeTheNextHit) {
+    jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
+    ASSERT_TRUE(jb::ArmatureDataCache::getInstance()->addArmatureFileInfo("monsters/boss1.png", "monsters/boss1.plist",
+                                                                          "monsters/boss1.xml"));
+    MonsterSprite* boss = launch(18, 400, 240, 0, 0);
+    jb::Armature* body = boss->getArmature();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getParent(), boss);
+    EXPECT_EQ(body->getAnchorPoint(), gBossPos[1]);
+    EXPECT_EQ(body->getAnimation()->getCurrentMovementIndex(), BOSS_IDLE);
+    step();
+    boss->showBossHurted();
+    EXPECT_EQ(body->getAnimation()->getCurrentMovementID(), "shoushang");
+    std::vector<std::string> seen{"shoushang"};
+    int frames = 0;
+    for (; frames < 600 && !boss->canHurt(); ++frames) {
+        step();
+        const std::string& now = body->getAnimation()->getCurrentMovementID();
+        if (now != seen.back()) seen.push_back(now);
+    }
+    EXPECT_TRUE(boss->canHurt());
+    EXPECT_EQ(seen, (std::vector<std::string>{"shoushang", "daiji2", "daiji"}));
+    jb::ArmatureDataCache::getInstance()->removeAll();
 }
 
 TEST(BossTablesTest, MovementNamesAndAnchors) {

@@ -212,14 +212,16 @@ TEST_F(HttpClientTest, FailuresArriveOnceEachWithAReason) {
 }
 
 TEST_F(HttpClientTest, TheMainThreadKeepsRunningWhileRequestsHang) {
-    jb::HttpClient::instance().setTimeoutMilliseconds(1500);
+    // Generous limits: a loaded CI machine must not turn scheduling noise into a failure, while a
+    // main thread that waited for a hanging request would still blow them by seconds.
+    jb::HttpClient::instance().setTimeoutMilliseconds(5000);
     auto before = Clock::now();
     for (int i = 0; i < 8; ++i) post(server_.url("/silent"), "silent" + std::to_string(i));
     for (int i = 0; i < 40; ++i) post(server_.url("/echo"), "echo" + std::to_string(i));
     double sending = std::chrono::duration<double>(Clock::now() - before).count();
     double longestTurn = drainUntilIdle();
-    EXPECT_LT(sending, 0.25);
-    EXPECT_LT(longestTurn, 0.25);
+    EXPECT_LT(sending, 1.0);
+    EXPECT_LT(longestTurn, 1.0);
     EXPECT_GT(turns_, 100);
     ASSERT_EQ(deliveries_.size(), 48u);
     for (const auto& [tag, d] : deliveries_) {

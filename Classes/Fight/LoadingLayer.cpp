@@ -1,0 +1,232 @@
+#include "Fight/LoadingLayer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Fight/GameLayer.h"
+#include "Fight/MapEventsNode.h"
+#include "GameApp.h"
+#include "GameData/GameConfigData.h"
+#include "SpriteObject/SpriteAniManager.h"
+#include "Survival/ScreenSupport.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "fx/ArmatureDataCache.h"
+#include "render/TextureCache.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+std::vector<std::string> LoadingLayer::s_loadImages;
+std::vector<std::string> LoadingLayer::s_loadArmatures;
+
+namespace {
+
+const char* const kMenuArmature = "main/girl";
+
+std::string numbered(const char* format, int n) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, n);
+    return buffer;
+}
+
+std::string numbered(const char* format, int a, int b) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+void loadMenuArmature() {
+    const std::string base = kMenuArmature;
+    jb::ArmatureDataCache::getInstance()->addArmatureFileInfo(base + ".png", base + ".plist", base + ".xml");
+}
+
+}  // namespace
+
+LoadingLayer* LoadingLayer::create() { return jb::createAutoreleased<LoadingLayer>(); }
+
+jb::Scene* LoadingLayer::scene() {
+    LoadingLayer* layer = create();
+    if (!layer) return nullptr;
+    jb::Scene* scene = jb::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool LoadingLayer::init() {
+    if (!Layer::init()) return false;
+    s_loadImages.clear();
+    s_loadArmatures.clear();
+    setKeypadEnabled(true);
+
+    const jb::Vec2 centre = screen::centre();
+    jb::Sprite* background = screen::sprite("startLoading/bkg.jpg");
+    background->setPosition(centre);
+    addChild(background, -50);
+    jb::Sprite* hero = screen::sprite(numbered("startLoading/hero%d.png", static_cast<int>(lrand48() % 3)));
+    hero->setPosition(centre);
+    addChild(hero, -20);
+
+    m_progress = jb::ProgressTimer::create(screen::sprite("startLoading/gif_front.png"));
+    m_progress->setType(jb::ProgressTimer::Type::Bar);
+    m_progress->setMidpoint(jb::Vec2(0, 1));
+    m_progress->setBarChangeRate(jb::Vec2(1, 0));
+    m_progress->setPercentage(0);
+    m_progress->setPosition(screen::ref(400, 60));
+    addChild(m_progress, 2);
+    jb::Sprite* barBack = screen::sprite("startLoading/gif_back.png");
+    barBack->setPosition(screen::ref(400, 60));
+    addChild(barBack, 1);
+
+    scheduleOnce(&LoadingLayer::startLoading, 0.1f);
+    return true;
+}
+
+void LoadingLayer::startLoading(float) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    MapEventsNode::freeMapEventsNode();
+    const LevelData* level = profile->getCurLevelInf();
+    const std::string mapFile =
+        level ? level->mapFile : numbered("levelData/level%d.tmx", profile->getCurLevel());
+    if (MapEventsNode* map = MapEventsNode::create(mapFile)) {
+        map->readEventsByThread();
+    } else {
+        jb::log("LoadingLayer: no event map for %s", mapFile.c_str());
+    }
+    jb::ArmatureDataCache::getInstance()->removeArmatureFileInfo(kMenuArmature);
+    initLoadImages();
+    loadingArmFiles();
+}
+
+void LoadingLayer::initLoadImages() {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    const int level = profile->getCurLevel();
+    std::vector<std::string>& list = s_loadImages;
+    list.clear();
+
+    list.insert(list.end(), {"public/dragon.png", "fight/energyNode.png", "fight/engrgyGif.png", "fight/gif_back.png",
+                             "fight/gif_front.png", "fight/goal.png"});
+    list.push_back(numbered("fight/head%d.png", profile->getCurHeroId()));
+    list.push_back("fight/headout.png");
+    list.push_back(numbered("fight/map%d.jpg", level / 7));
+    list.insert(list.end(), {"fight/panel.png", "fight/pause.png", "fight/pauseTitle.png", "fight/skip.png",
+                             "fight/tipBoard.png", "public/sword.png"});
+
+    // The boss warning pictures for the levels with a boss warning.
+    if (level == 1 || level % 7 == 6) {
+        list.insert(list.end(), {"fight/bossEffect/blink.png", "fight/bossEffect/board.png",
+                                 "fight/bossEffect/light.png", "fight/bossEffect/notice.png",
+                                 "fight/bossEffect/ring.png", "fight/bossEffect/tip.png"});
+    }
+
+    for (int i = 0; i <= 7; ++i) list.push_back(numbered("fight/combo/comboPic%d.png", i));
+    for (int i = 0; i <= 3; ++i) list.push_back(numbered("fight/combo/lianqie%d.png", i));
+    list.insert(list.end(), {"fight/combo/score1.png", "fight/combo/score3.png", "fight/combo/score5.png",
+                             "fight/combo/score10.png", "fight/combo/score50.png"});
+    for (int n = 3; n <= 10; ++n) {
+        for (int k = 0; k <= 1; ++k) list.push_back(numbered("fight/combo/x%d_%d.png", n, k));
+    }
+
+    list.insert(list.end(), {"fight/doubleEffect/doubleBkg.png", "fight/doubleEffect/doubleTip.png",
+                             "fight/doubleEffect/light.png", "fight/freezeEffect/freezeBkg.png",
+                             "fight/freezeEffect/iceTip.png", "fight/freezeEffect/ice.png"});
+    for (int i = 0; i <= 8; ++i) list.push_back(numbered("fight/lightEffect/light%d.png", i));
+    list.insert(list.end(), {"fight/lightEffect/whiteLight.png", "fight/starEffect/crazyTip.png",
+                             "fight/starEffect/star.png", "fight/starEffect/sword0.png", "fight/starEffect/sword1.png",
+                             "fight/starEffect/sword2.png"});
+
+    for (int i = 0; i <= 5; ++i) list.push_back(numbered("monsters/bead%d.png", i));
+    for (int fruit = 0; fruit <= 15; ++fruit) {
+        for (int picture = 0; picture <= 2; ++picture) {
+            list.push_back(numbered("monsters/fruit%d_%d.png", fruit, picture));
+        }
+    }
+    list.insert(list.end(), {"monsters/fruit9_9.png", "monsters/fruit9_10.png"});
+    for (int i = 0; i <= 6; ++i) list.push_back(numbered("monsters/fruit16_%d.png", i));
+    list.insert(list.end(), {"monsters/fruit21_0.png", "monsters/fruit21_10.png", "monsters/fruit22_0.png",
+                             "monsters/fruit22_10.png", "monsters/fruit23_0.png", "monsters/fruit23_10.png"});
+    for (int colour = 0; colour <= 5; ++colour) {
+        for (int k = 0; k <= 1; ++k) list.push_back(numbered("monsters/juice%d_%d.png", colour, k));
+    }
+
+    // The result screen, with its first-win gift and the card flip.
+    list.insert(list.end(), {"end/board.png", "end/effect.png", "end/fail.png", "end/newS.png", "end/next.png",
+                             "end/retry.png", "end/star0_0.png", "end/star0_1.png", "end/star1_0.png",
+                             "end/star1_1.png", "end/star2_0.png", "end/star2_1.png", "end/success.png",
+                             "end/toMenu.png"});
+    list.insert(list.end(), {"tip/tip20.png", "purchase/freeGet.png", "end/cardFront.png", "end/cardBack.png",
+                             "end/question.png", "end/title.png", "end/cardBkg.png"});
+    for (int i = 0; i <= 5; ++i) list.push_back(numbered("end/shadow%d.png", i));
+    list.insert(list.end(), {"lucky/lamp0.png", "lucky/lamp1.png", "purchase/get.png", "purchase/close1.png",
+                             "public/shadow.png", "public/coin2.png", "public/diamond2.png"});
+
+    list.insert(list.end(),
+                {"tip/go.png", "tip/goal.png", "tip/label.png", "tip/maxL.png", "tip/maxS.png", "tip/ready.png"});
+    m_imageCount = static_cast<int>(list.size());
+}
+
+void LoadingLayer::loadingArmFiles() {
+    std::vector<std::string>& list = s_loadArmatures;
+    list.clear();
+    switch (GameConfigData::sharedGameConfigData()->getCurLevel()) {
+        case 0:
+        case 1:
+        case 6: list.insert(list.end(), {"monsters/boss0", "monsters/bomb1"}); break;
+        case 13: list.insert(list.end(), {"monsters/boss1", "monsters/bomb1"}); break;
+        case 20: list.insert(list.end(), {"monsters/boss2", "monsters/bomb1"}); break;
+        case 26: list.insert(list.end(), {"monsters/boss3", "monsters/bomb1"}); break;
+        default: break;
+    }
+    list.insert(list.end(), {"monsters/bomb0", "fight/starEffect/long"});
+    m_armatureCount = static_cast<int>(list.size());
+
+    jb::ArmatureDataCache* armatures = jb::ArmatureDataCache::getInstance();
+    for (const std::string& base : list) {
+        armatures->addArmatureFileInfoAsync(base + ".png", base + ".plist", base + ".xml",
+                                            [this](bool) { armatureLoaded(); }, this);
+    }
+}
+
+void LoadingLayer::armatureLoaded() {
+    countCompletion();
+    if (m_completed == m_armatureCount) loadImages();
+}
+
+void LoadingLayer::loadImages() {
+    jb::TextureCache* cache = jb::Director::getInstance()->getTextureCache();
+    for (const std::string& path : s_loadImages) {
+        cache->addImageAsync(path, [this](jb::Texture2D* texture) { imageLoaded(texture); }, this);
+    }
+}
+
+void LoadingLayer::imageLoaded(jb::Texture2D*) {
+    // A picture that could not be loaded still counts, so that the screen never waits forever.
+    countCompletion();
+    if (m_completed == getTotalCount()) scheduleOnce(&LoadingLayer::loadingEnd, 1.0f);
+}
+
+void LoadingLayer::countCompletion() {
+    ++m_completed;
+    m_progress->setPercentage(static_cast<float>(m_completed * 100) / getTotalCount());
+}
+
+void LoadingLayer::loadingEnd(float) { goLevel(); }
+
+void LoadingLayer::goLevel() {
+    GameLayer* fight = nullptr;
+    jb::Scene* scene = GameLayer::createScene(&fight);
+    if (!scene || !fight) {
+        jb::log("LoadingLayer: the fight could not be built");
+        return;
+    }
+    jb::Director::getInstance()->replaceScene(scene);
+    fight->begin();
+}
+
+void LoadingLayer::releaseLoadingTexture() {
+    jb::Director::getInstance()->getTextureCache()->removeAllTextures();
+    jb::ArmatureDataCache* armatures = jb::ArmatureDataCache::getInstance();
+    for (const std::string& base : s_loadArmatures) armatures->removeArmatureFileInfo(base);
+    SpriteAniManager::sharedAniManager()->releaseAllByInstande(false);
+    loadMenuArmature();
+}

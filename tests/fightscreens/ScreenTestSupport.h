@@ -1,0 +1,154 @@
+#pragma once
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GameData/GameConfigData.h"
+#include "audio/AudioEngine.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "input/TouchDispatcher.h"
+#include "platform/FileUtils.h"
+#include "render/TextureCache.h"
+#include "scene/Menu.h"
+#include "scene/Scene.h"
+
+// The screens on the headless director with the game's own pictures: an empty writable folder,
+// a fresh profile in level mode, counted sounds and a log the test can read.
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(JB_BINARY_DIR "/test-tmp");
+        std::string pattern = JB_BINARY_DIR "/test-tmp/screens-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+        jb::FileUtils::instance().setWritablePath(dir_);
+        jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
+        GameConfigData::purgeSharedGameConfigData();
+        profile()->initData();
+        profile()->setGameKind(0);
+        jb::setLogQuiet(true);
+        jb::setLogSink(&ScreenTest::collect, this);
+        jb::AudioEngine::instance().init(false);
+        jb::AudioEngine::instance().resetCounters();
+        ASSERT_TRUE(director()->initHeadless());
+        director()->setAnimationInterval(1.0 / 60);
+        scene_ = jb::Scene::create();
+        director()->runWithScene(scene_);
+        step();
+        srand48(11);
+    }
+
+    void TearDown() override {
+        director()->getScheduler()->setTimeScale(1);
+        director()->purge();
+        jb::setLogSink(nullptr, nullptr);
+        jb::setLogQuiet(false);
+        GameConfigData::purgeSharedGameConfigData();
+        std::filesystem::remove_all(dir_);
+    }
+
+    static jb::Director* director() { return jb::Director::getInstance(); }
+    static GameConfigData* profile() { return GameConfigData::sharedGameConfigData(); }
+    static jb::TextureCache* textures() { return director()->getTextureCache(); }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) director()->mainLoopStep();
+    }
+    // Whole frames of 1/60 s.
+    void run(double seconds) { step(int(seconds * 60 + 0.5)); }
+
+    // A scene pushed over the running one, as the fight pushes its pause and tip screens.
+    jb::Scene* pushScene() {
+        jb::Scene* scene = jb::Scene::create();
+        director()->pushScene(scene);
+        step();
+        return scene;
+    }
+
+    // Taps the centre of a node (in world space).
+    void tap(const jb::Node* node) {
+        const jb::Vec2 at = node->convertToWorldSpaceAR(jb::Vec2());
+        director()->getTouchDispatcher().injectTouchDown(0, at.x, at.y);
+        director()->getTouchDispatcher().injectTouchUp(0, at.x, at.y);
+        step();
+    }
+
+    static int effects(const char* path) { return jb::AudioEngine::instance().effectCount(path); }
+
+    bool logged(const std::string& part) const {
+        for (const std::string& line : log_) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    // Log lines of the usage events sent ("eventbuffer = ...").
+    std::vector<std::string> events() const {
+        std::vector<std::string> out;
+        for (const std::string& line : log_) {
+            if (line.rfind("eventbuffer = ", 0) == 0) out.push_back(line);
+        }
+        return out;
+    }
+
+    std::string dir_;
+    jb::Scene* scene_ = nullptr;
+    std::vector<std::string> log_;
+
+private:
+    static void collect(const char* line, void* user) { static_cast<ScreenTest*>(user)->log_.emplace_back(line); }
+};
+
+// Counts the saves of "config.xml" into the writable folder (each save renames a finished file
+// over it).
+class SaveCounter {
+public:
+    explicit SaveCounter(const std::string& dir) {
+        fd_ = inotify_init1(IN_NONBLOCK);
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SaveCounter() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int saves() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string(event->name) == "config.xml") ++saves_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return saves_;
+    }
+
+private:
+    int fd_ = -1;
+    int saves_ = 0;
+};
+
+#include "Survival/SurvivalHooks.h"
+
+// A survival fight as the screens see it: it records what they ask of it.
+struct RecordingSurvival : SurvivalHooks {
+    int score = 0, coins = 0, stage = 0;
+    std::vector<std::string> calls;
+    std::vector<int> pauseActions;
+
+    void setLevelStart() override { calls.push_back("setLevelStart"); }
+    void setPauseAction(int action) override { pauseActions.push_back(action); }
+    int getCurScore() const override { return score; }
+    int getCurCoin() const override { return coins; }
+    int getCurLevel() const override { return stage; }
+    void shake(float, int, float) override { calls.push_back("shake"); }
+    void quitLevel() override { calls.push_back("quitLevel"); }
+    void retryLevel() override { calls.push_back("retryLevel"); }
+};

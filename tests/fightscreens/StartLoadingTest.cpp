@@ -1,0 +1,108 @@
+#include <cstdlib>
+
+#include "ScreenTestSupport.h"
+#include "StartLoading.h"
+#include "ToolsFun/ToolsFun.h"
+#include "scene/ProgressTimer.h"
+
+namespace {
+
+int g_made = 0;
+jb::Scene* makeLevelSelect() {
+    ++g_made;
+    return jb::Scene::create();
+}
+
+}  // namespace
+
+class StartLoadingTest : public ScreenTest {
+protected:
+    void TearDown() override {
+        StartLoading::setNextScene(StartLoading::kNextLevelSelect, nullptr);
+        StartLoading::setNextScene(StartLoading::kNextMainMenu, nullptr);
+        ScreenTest::TearDown();
+    }
+
+    // Today's daily reward already collected, or not.
+    void setDailyCollected(bool collected) {
+        ToolsFun* tools = ToolsFun::sharedTools();
+        const int month = std::atoi(tools->getSystemMonth().c_str());
+        const int day = std::atoi(tools->getSystemData().c_str());
+        if (collected) {
+            profile()->setDailyData(month, day, 2);
+        } else {
+            profile()->setDailyData(month, day == 1 ? 2 : day - 1, 2);
+        }
+    }
+
+    StartLoading* start(int next) {
+        StartLoading* layer = StartLoading::createWithNextLayer(next);
+        jb::Scene* scene = jb::Scene::create();
+        scene->addChild(layer);
+        director()->replaceScene(scene);
+        return layer;
+    }
+};
+
+TEST_F(StartLoadingTest, ThePreloadListHasTheDailyGroupOnlyUntilTodaysRewardIsCollected) {
+    struct Case {
+        bool collected;
+        size_t length;
+    };
+    for (const Case& c : {Case{false, 151}, Case{true, 141}}) {
+        setDailyCollected(c.collected);
+        start(StartLoading::kNextMainMenu);
+        const std::vector<std::string>& list = StartLoading::getLoadImages();
+        ASSERT_EQ(list.size(), c.length);
+        EXPECT_EQ(list.front(), "weapon/introduce0.png");
+        EXPECT_EQ(list[16], "weapon/select.png");
+        EXPECT_EQ(list[17], "hero/board.png");
+        EXPECT_EQ(list[32] == "daily/bkg.png", !c.collected);
+        EXPECT_EQ(list[c.collected ? 32 : 42], "main/effectOff.png");
+        EXPECT_EQ(std::count(list.begin(), list.end(), "daily/label7.png"), c.collected ? 0 : 1);
+        EXPECT_EQ(std::count(list.begin(), list.end(), "public/diamond0.png"), 2) << "loaded and counted twice";
+        EXPECT_EQ(list.back(), "lucky/weapon.png");
+    }
+}
+
+TEST_F(StartLoadingTest, TheBarFollowsEveryArrivalAndTheLastOneOpensTheNextScreenOnce) {
+    setDailyCollected(true);
+    StartLoading::setNextScene(StartLoading::kNextLevelSelect, &makeLevelSelect);
+    g_made = 0;
+    // A picture already in the cache completes as well, and still counts.
+    ASSERT_NE(textures()->addImage("hero/board.png"), nullptr);
+    StartLoading* layer = start(StartLoading::kNextLevelSelect);
+    layer->retain();
+    step();
+    const jb::Scene* loading = director()->getRunningScene();
+    for (int frame = 0; frame < 1200 && !layer->isLoadingDone(); ++frame) {
+        EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), layer->getLoadedCount() * 100.f / 141);
+        EXPECT_EQ(director()->getRunningScene(), loading);
+        step();
+    }
+    ASSERT_TRUE(layer->isLoadingDone());
+    EXPECT_EQ(layer->getLoadedCount(), 141) << "missing pictures count as loaded";
+    EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), 100);
+    step();
+    EXPECT_NE(director()->getRunningScene(), loading);
+    EXPECT_EQ(g_made, 1);
+    EXPECT_NE(textures()->textureForKey("lucky/weapon.png"), nullptr);
+    EXPECT_NE(textures()->textureForKey("startLoading/hero2.png"), nullptr);
+    layer->release();
+
+    StartLoading::releaseFiles();
+    EXPECT_EQ(textures()->textureCount(), 0u);
+}
+
+TEST_F(StartLoadingTest, WithoutTheMenusTheLoadingEndsAndStays) {
+    setDailyCollected(false);
+    StartLoading* layer = start(StartLoading::kNextMainMenu);
+    step();
+    const jb::Scene* loading = director()->getRunningScene();
+    for (int frame = 0; frame < 1200 && !layer->isLoadingDone(); ++frame) step();
+    ASSERT_TRUE(layer->isLoadingDone());
+    EXPECT_EQ(layer->getLoadedCount(), 151);
+    step(3);
+    EXPECT_EQ(director()->getRunningScene(), loading);
+    EXPECT_TRUE(logged("no screen registered for next layer 0"));
+}
