@@ -1,5 +1,7 @@
 #include "GameApp.h"
 
+#include "AutoPlay/AutoPlayer.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -55,6 +57,8 @@ jb::Scene* firstScene(const std::string& name) {
 
 }  // namespace
 
+GameApp::GameApp() = default;
+
 GameApp::~GameApp() {
     ToolsFun::releaseTools();
     HttpClientNode::releaseHttpClient();
@@ -67,7 +71,12 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(480, 320);
     director->setDepthTest(false);
     // Every random draw of the game comes from lrand48(), seeded here once.
-    srand48(options().seedGiven ? options().seed : static_cast<long>(std::time(nullptr)));
+    const long seed = options().seedGiven ? options().seed : static_cast<long>(std::time(nullptr));
+    srand48(seed);
+    if (!options().autoplay.empty()) {
+        const auto style = options().autoplay == "casual" ? AutoPlayer::Style::Casual : AutoPlayer::Style::Good;
+        m_autoPlayer = std::make_unique<AutoPlayer>(style, static_cast<uint32_t>(seed));
+    }
     HttpClientNode::sharedHttpClient()->setServerUrl(options().analyticsUrl);
 
     jb::Scene* scene = firstScene(options().scene);

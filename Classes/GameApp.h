@@ -1,5 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "platform/Application.h"
+
+class AutoPlayer;
 
 // Positions are stated in an 800 x 480 reference frame; x * gScaleX and y * gScaleY place them
 // on the 480 x 320 design area.
@@ -11,10 +15,13 @@ inline constexpr float PI = 3.141593f;
 // the process-wide services.
 class GameApp : public jb::Application {
 public:
-    GameApp() = default;
+    GameApp();
     ~GameApp() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+private:
+    std::unique_ptr<AutoPlayer> m_autoPlayer;   // --autoplay
 };
