@@ -82,7 +82,8 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
         const BladePlanner::Stats& s = m_planner.stats();
         return nlohmann::ordered_json{{"style", m_planner.style() == Style::Good ? "on" : "casual"},
                                       {"strokes", s.strokes}, {"rubPasses", s.rubPasses},
-                                      {"escapes", s.escapes}, {"skipped", s.skipped}, {"taps", m_taps}};
+                                      {"escapes", s.escapes}, {"skipped", s.skipped}, {"missed", s.missed},
+                                      {"taps", m_taps}};
     });
 }
 

@@ -26,6 +26,10 @@ constexpr int kOverrun = 2;          // frames the finger follows through after 
 constexpr size_t kMaxTargets = 6;
 constexpr float kBossRubValue = 2.5f;
 constexpr float kPitayaRubValue = 8;
+// A combo closes after half a second without a cut; one of three or more scores its length,
+// and every closed combo of three or more counts towards the streak bonus.
+constexpr float kComboSeconds = 0.5f;
+constexpr int kComboGoal = 3;
 
 Vec2 unit(Vec2 v) {
     const float l = v.length();
@@ -135,6 +139,7 @@ void BladePlanner::updateTracks(const std::vector<SeenMonster>& seen) {
         t.history[0] = s.position;
         t.samples = std::min(t.samples + 1, kHistory);
         t.lastFrame = m_now;
+        t.wasInside = t.wasInside || kCutArea.containsPoint(s.position);
         t.value = s.value;
         t.circleCount = std::min(s.circleCount, SeenMonster::kMaxCircles);
         t.circles = s.circles;
@@ -146,6 +151,17 @@ void BladePlanner::updateTracks(const std::vector<SeenMonster>& seen) {
             t.dangerRadius = std::max(t.dangerRadius, r + kReach + off);
         }
     }
+    // A fruit that vanished on the screen was cut; one gone from sight off it flew away.
+    if (m_now - m_lastCut > comboWindow()) m_comboCuts = 0;
+    for (const Track& t : m_tracks) {
+        if (t.lastFrame >= 0 || t.kind != Kind::Fruit) continue;
+        if (onScreen(t.history[0])) {
+            ++m_comboCuts;
+            m_lastCut = m_now;
+        } else if (t.wasInside) {
+            ++m_stats.missed;
+        }
+    }
     m_tracks.erase(std::remove_if(m_tracks.begin(), m_tracks.end(), [](const Track& t) { return t.lastFrame < 0; }),
                    m_tracks.end());
 
@@ -153,10 +169,14 @@ void BladePlanner::updateTracks(const std::vector<SeenMonster>& seen) {
     for (size_t i = 0; i < m_tracks.size(); ++i) {
         Track& t = m_tracks[i];
         estimateMotion(t);
-        t.leaveIn = kHorizon;
+        // The first frame it is out of the cutting area again after being in it (0: never in).
+        t.leaveIn = 0;
+        bool entered = false;
         for (int k = 0; k <= kHorizon; ++k) {
             m_predictions[i][k] = predict(t, k);
-            if (t.leaveIn == kHorizon && k > 0 && !kCutArea.containsPoint(m_predictions[i][k])) t.leaveIn = k;
+            const bool in = kCutArea.containsPoint(m_predictions[i][k]);
+            if (in && !entered) entered = true, t.leaveIn = kHorizon;
+            if (entered && !in && t.leaveIn == kHorizon) t.leaveIn = k;
         }
     }
 }
@@ -188,6 +208,8 @@ bool BladePlanner::ripe(const Track& t) const {
     // Near the top of its arc, falling, about to leave, or flying straight.
     return straight || rising <= 1.5f || t.leaveIn <= 40;
 }
+
+float BladePlanner::comboWindow() const { return kComboSeconds * 60 / std::max(m_timeScale, 0.01f); }
 
 int BladePlanner::runNeeded() const {
     // Consecutive frames a point must stay inside so that a cut test surely falls on one.
@@ -258,10 +280,18 @@ void BladePlanner::planFresh() {
     }
 
     // The ripe fruit, the ones about to leave first.
+    // A good player lets a combo of three close before cutting on, unless a fruit would be lost.
+    const float wait = m_style == Style::Good && m_comboCuts >= kComboGoal
+                           ? comboWindow() + 2 - float(m_now - m_lastCut) : 0;
     std::array<const Track*, kMaxTracks> targets{};
     size_t count = 0;
+    // ... and keeps a combo of one or two going with any fruit in reach before it closes.
+    const bool extend = m_style == Style::Good && m_comboCuts > 0 && m_comboCuts < kComboGoal &&
+                        float(m_now - m_lastCut) < comboWindow() - 10;
     for (const Track& t : m_tracks) {
-        if (ripe(t)) targets[count++] = &t;
+        const bool reachable = t.kind == Kind::Fruit && !t.skip && noticed(t) &&
+                               kCutArea.containsPoint(predict(t, 1 + kHitStep));
+        if ((ripe(t) && (wait <= 0 || float(t.leaveIn) <= wait + 12)) || (extend && reachable)) targets[count++] = &t;
     }
     std::sort(targets.begin(), targets.begin() + count, [](const Track* a, const Track* b) { return a->leaveIn < b->leaveIn; });
     count = std::min(count, kMaxTargets);

@@ -44,6 +44,7 @@ public:
         int rubPasses = 0;     // passes over a boss or the pitaya
         int escapes = 0;       // plans changed because a bomb came near
         int skipped = 0;       // fruit left alone on purpose (casual)
+        int missed = 0;        // fruit that flew out of the screen uncut
     };
 
     // The finger's area: design points, inside the screen's edge.
@@ -86,6 +87,7 @@ private:
         float dangerRadius = 0; // a blade point this close may touch it
         jb::Vec2 velocity, acceleration;   // per frame
         int leaveIn = kHorizon;            // frames until it leaves the cutting area
+        bool wasInside = false;            // has been in the cutting area
     };
 
     // A plan being judged: finger positions for the frames to come.
@@ -104,6 +106,8 @@ private:
     jb::Vec2 predict(const Track& t, int frames) const;
     bool noticed(const Track& t) const { return m_now >= t.noticeFrame; }
     bool ripe(const Track& t) const;
+    // Frames the game's combo stays open after a cut, at the current speed.
+    float comboWindow() const;
 
     void planFresh();
     void planAfterSegment();
@@ -151,6 +155,11 @@ private:
     bool m_planIsRub = false;
     const void* m_planTarget = nullptr;
     long m_nextPlanFrame = 0;
+
+    // The combo as the screen shows it: cuts that followed each other closely, the last one's
+    // frame.
+    int m_comboCuts = 0;
+    long m_lastCut = -1000;
 
     Candidate m_best, m_work;
     Stats m_stats;
