@@ -226,7 +226,7 @@ LEVELS = [
     level(TREASURE,
           (0.5, "stream", dict(until=5, beat=0.95, patterns=("fan", "rain"), n=4)),
           (5.0, "boss", dict(mid=BOSS2, x=400, y=280, velocity=200)),
-          (7.0, "stream", dict(until=19, beat=1.1, patterns=("rain", "side", "fan"), n=3)),
+          (7.0, "stream", dict(until=19, beat=1.1, patterns=("rain", "side", "fan"), n=4)),
           (19.0, "stream", dict(until=26.8, beat=0.9, patterns=("pincer", "rain", "cross"), n=4)),
           (21.5, "single", dict(mid=DEADLY, x=400, high=320))),
     # 21: no gravity again: lines from every edge.
