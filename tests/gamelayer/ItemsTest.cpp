@@ -170,8 +170,9 @@ TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
     GameLayer* fight = startFight();
     fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagDragon));
     step();
-    DragonLayer* dragon = childOf<DragonLayer>(director()->getRunningScene());
-    ASSERT_NE(dragon, nullptr);
+    // Held here: the screen's scene lets it go when it closes.
+    jb::RefPtr<DragonLayer> dragon(childOf<DragonLayer>(director()->getRunningScene()));
+    ASSERT_TRUE(dragon);
     ASSERT_NE(dragon->getArmature(), nullptr);
     EXPECT_EQ(dragon->getArmature()->getTag(), DragonLayer::kArmatureTag);
     EXPECT_EQ(dragon->getArmature()->getPosition(), jb::Vec2(-300, 100));
