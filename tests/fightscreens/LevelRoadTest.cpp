@@ -14,12 +14,6 @@
 // pause and result, and back out towards the level select.
 class LevelRoadTest : public ScreenTest {
 protected:
-    void TearDown() override {
-        MapEventsNode::freeMapEventsNode();
-        jb::ArmatureDataCache::getInstance()->removeAll();
-        SpriteAniManager::releaseAniManager();
-        ScreenTest::TearDown();
-    }
 
     template <class T>
     static T* onScreen() {
