@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The bot plays level 0 from its loading screen on: it takes the tips' gift and skips the tips,
+# fights (the guide boss included), reaches the result with at least one star, flips its card,
+# takes the result's gift and goes on with "next". The casual bot also reaches the result.
+set -euo pipefail
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+run() {
+  "$JB_BIN" --headless --data-dir "$out/$1" --seed 11 --scene level:0 "$2" --frames 3600 \
+    --report "$out/$1.json" > "$out/$1.log" 2>&1
+}
+run casual --autoplay=casual & casual=$!
+run good --autoplay
+wait $casual
+
+/usr/bin/python3 - "$out" <<'CHECK'
+import json, sys
+import xml.etree.ElementTree as ET
+out = sys.argv[1]
+good, casual = (json.load(open(f"{out}/{r}.json")) for r in ("good", "casual"))
+
+fight = good["fight"]
+assert fight["level"] == 0 and fight["stars"] >= 1, fight
+bot = good["autoplay"]
+assert bot["style"] == "on" and bot["strokes"] > 10, bot
+# gift, two tips, the sword guide, the card's flip and close, the result's gift, next
+assert bot["taps"] == 8, bot
+assert good["sceneChildren"] == ["StartLoading"], good["sceneChildren"]
+saved = {e.tag: int(e.get("value")) for e in ET.parse(f"{out}/good/config.xml").getroot()}
+assert saved["levelStar0"] == fight["stars"] and saved["maxScore0"] == fight["score"], saved
+assert saved["unLockMaxLevel"] == 1 and saved["firstGift"] == 0, saved
+
+assert casual["autoplay"]["style"] == "casual", casual["autoplay"]
+assert casual["fight"]["level"] == 0 and casual["fight"]["score"] > 0, casual["fight"]
+assert casual["autoplay"]["skipped"] > 5, casual["autoplay"]
+print("autoplay smoke:", fight, "casual:", casual["fight"])
+CHECK
