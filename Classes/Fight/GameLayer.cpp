@@ -9,6 +9,7 @@
 
 #include "Fight/AttackLayer.h"
 #include "Fight/DragonLayer.h"
+#include "Fight/LoadingLayer.h"
 #include "Fight/MapEventsNode.h"
 #include "GameApp.h"
 #include "GameData/DataInitial.h"
@@ -847,6 +848,7 @@ void GameLayer::quitLevel() {
     autorelease();
     releaseFight();
     if (MapEventsNode::sharedMapEventsNode()) MapEventsNode::sharedMapEventsNode()->removeMapEventNode();
+    LoadingLayer::releaseLoadingTexture();
     removeFromParentAndCleanup(true);
     if (m_singleObject == this) m_singleObject = nullptr;
     if (LevelFightHooks::shared() == this) LevelFightHooks::setShared(nullptr);

@@ -178,6 +178,8 @@ public:
     MySpriteManager* getSpriteManager() const { return m_spriteManager.get(); }
     jb::Node* getMonsterNode() const { return m_monsterNode; }
     jb::Menu* getItemMenu() const { return m_menu; }
+    jb::Node* getCrazyNode() const { return m_crazyNode; }
+    jb::Node* getSwordNode() const { return m_swordNode; }
     size_t getEffectCount() const { return m_effects.size(); }
     // Boss hits since the last shake-and-zoom (shared by all fights).
     static int getBossHurtCount() { return s_bossHurtCount; }

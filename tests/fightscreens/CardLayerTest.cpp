@@ -102,9 +102,9 @@ TEST_F(CardLayerTest, OneFreeFlipGrantsTheWinningCardThenShowsAllAndCloses) {
     scene_->addChild(below);
 
     srand48(5);
-    CardLayer* layer = CardLayer::create();
-    ASSERT_NE(layer, nullptr);
-    scene_->addChild(layer, 1000);
+    jb::RefPtr<CardLayer> layer = CardLayer::create();   // kept past its closing
+    ASSERT_NE(layer.get(), nullptr);
+    scene_->addChild(layer.get(), 1000);
     step();
     const CardDeal deal = layer->getDeal();
     const Card prize = deal.cards[deal.winIndex];

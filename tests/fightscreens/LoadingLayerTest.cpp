@@ -18,12 +18,6 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
 
 class LoadingLayerTest : public ScreenTest {
 protected:
-    void TearDown() override {
-        MapEventsNode::freeMapEventsNode();
-        jb::ArmatureDataCache::getInstance()->removeAll();
-        SpriteAniManager::releaseAniManager();
-        ScreenTest::TearDown();
-    }
     static jb::ArmatureDataCache* armatures() { return jb::ArmatureDataCache::getInstance(); }
 
     LoadingLayer* enter(int level) {

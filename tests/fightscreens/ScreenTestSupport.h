@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Fight/MapEventsNode.h"
 #include "GameData/GameConfigData.h"
+#include "SpriteObject/SpriteAniManager.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -47,6 +49,9 @@ protected:
 
     void TearDown() override {
         director()->getScheduler()->setTimeScale(1);
+        // Caches that outlive the director: what they hold belongs to this test's renderer.
+        MapEventsNode::freeMapEventsNode();
+        SpriteAniManager::releaseAniManager();
         director()->purge();
         jb::setLogSink(nullptr, nullptr);
         jb::setLogQuiet(false);

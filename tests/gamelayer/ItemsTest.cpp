@@ -5,6 +5,7 @@
 #include "Survival/PauseLayer.h"
 #include "Survival/TipLayer.h"
 #include "fx/ArmatureDataCache.h"
+#include "render/TextureCache.h"
 
 namespace {
 
@@ -156,6 +157,8 @@ TEST_F(GameLayerTest, RetryBuildsAFreshFightAndQuitGoesToTheLevelSelect) {
     EXPECT_EQ(MapEventsNode::sharedMapEventsNode(), nullptr);
     EXPECT_NE(childOf<StartLoading>(director()->getRunningScene()), nullptr);
     EXPECT_FLOAT_EQ(timeScale(), 1);
+    // The fight's pictures were given back.
+    EXPECT_EQ(director()->getTextureCache()->textureForKey("fight/panel.png"), nullptr);
 }
 
 // With its armature loaded: the dragon flies across trailing sparks from its head, then rears
@@ -167,8 +170,9 @@ TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
     GameLayer* fight = startFight();
     fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagDragon));
     step();
-    DragonLayer* dragon = childOf<DragonLayer>(director()->getRunningScene());
-    ASSERT_NE(dragon, nullptr);
+    // Held here: the screen's scene lets it go when it closes.
+    jb::RefPtr<DragonLayer> dragon(childOf<DragonLayer>(director()->getRunningScene()));
+    ASSERT_TRUE(dragon);
     ASSERT_NE(dragon->getArmature(), nullptr);
     EXPECT_EQ(dragon->getArmature()->getTag(), DragonLayer::kArmatureTag);
     EXPECT_EQ(dragon->getArmature()->getPosition(), jb::Vec2(-300, 100));

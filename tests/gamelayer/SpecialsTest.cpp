@@ -343,3 +343,45 @@ TEST_F(GameLayerTest, CrowdedScreensShowFewSplashes) {
         EXPECT_LE(shown, c.high);
     }
 }
+
+// The end of the level switches every running mode off at once: nothing goes on under the
+// result screen (no crazy fruit, no half speed).
+TEST_F(GameLayerTest, TheEndSwitchesTheModesOff) {
+    profile()->setSwordNum(1);
+    GameLayer* fight = startFight();
+    cut(fight, 13);
+    cut(fight, 14);
+    cut(fight, 15);
+    fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagSword));
+    step(3);
+    ASSERT_TRUE(fight->isCrazyActive() && fight->isFreezeActive() && fight->isDoubleActive() && fight->isSwordActive());
+    cut(fight, 23);
+    EXPECT_TRUE(fight->isEnded());
+    EXPECT_FALSE(fight->isCrazyActive() || fight->isFreezeActive() || fight->isDoubleActive() || fight->isSwordActive());
+    EXPECT_FLOAT_EQ(timeScale(), 1);
+    const int alive = fight->getSpriteManager()->fruitNumber();
+    run(1);
+    EXPECT_LE(fight->getSpriteManager()->fruitNumber(), alive);
+    EXPECT_EQ(fight->getCurScore(), 0);
+}
+
+// A second crazy mode shows its stars again; the sword blades' turns end with the mode.
+TEST_F(GameLayerTest, ModeVisualsComeBackAndWindDown) {
+    profile()->setSwordNum(1);
+    GameLayer* fight = startFight();
+    for (int round = 0; round < 2; ++round) {
+        cut(fight, 13);
+        step(3);
+        EXPECT_TRUE(fight->getCrazyNode()->isVisible());
+        EXPECT_NE(fight->getCrazyNode()->getChildByTag(98), nullptr);
+        runFast(5.2);
+        EXPECT_FALSE(fight->getCrazyNode()->isVisible());
+    }
+    fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagSword));
+    run(1);
+    jb::Node* blade = fight->getSwordNode()->getChildByTag(100);
+    EXPECT_GT(blade->numberOfRunningActions(), 10u);   // one more turn every 0.025 s
+    runFast(4.5);
+    EXPECT_FALSE(fight->isSwordActive());
+    EXPECT_EQ(blade->numberOfRunningActions(), 0u);
+}
