@@ -73,14 +73,38 @@ std::string groundMap() {
            "\n</data>\n </layer>\n</map>\n";
 }
 
+// The ground map moving left one screen in 8 s and starting over, in whole points: at a
+// fractional offset the software renderer can leave a one-pixel gap between two tiles.
+class ScrollingGround : public Node {
+public:
+    using Node::init;
+    bool init(TMXTiledMap* map, float screen) {
+        if (!Node::init() || !map) return false;
+        map_ = map;
+        screen_ = screen;
+        addChild(map);
+        scheduleUpdate();
+        return true;
+    }
+
+    void update(float dt) override {
+        constexpr float kSeconds = 8.f;
+        elapsed_ = std::fmod(elapsed_ + dt, kSeconds);
+        map_->setPosition(std::round(-screen_ * elapsed_ / kSeconds), 0);
+    }
+
+private:
+    TMXTiledMap* map_ = nullptr;
+    float screen_ = 0;
+    float elapsed_ = 0;
+};
+
 void addGround(Node* layer) {
     if (!groundTexture()) return;
     TMXTiledMap* map = TMXTiledMap::createWithXML(groundMap(), "#demo/");
     if (!map) return;
-    layer->addChild(map, -5);
     const float screen = kPeriod * kTilePixels / Director::getInstance()->getContentScaleFactor();
-    map->runAction(RepeatForever::create(
-        Sequence::create(MoveTo::create(8.f, Vec2(-screen, 0)), Place::create(Vec2(0, 0)))));
+    if (auto* ground = createAutoreleased<ScrollingGround>(map, screen)) layer->addChild(ground, -5);
 }
 
 void addBoss(Node* layer) {
@@ -92,7 +116,7 @@ void addBoss(Node* layer) {
     }
     Armature* boss = Armature::create("boss0");
     if (!boss) return;
-    boss->setPosition(250, 186);
+    boss->setPosition(250, 192);
     boss->setScale(0.34f);
     layer->addChild(boss, 2);
     // Idle, attack, hurt and idle again: each completion plays the next movement once.

@@ -4,10 +4,13 @@ namespace jb {
 
 class Scene;
 
-// The engine's demo: sprites of several textures, a bitmap-font label, a menu whose button
-// counts taps (report section "demo"), an action sequence, progress bars and a grey sprite,
-// and the effects of fx/FxDemo.h (particles, an armature, a scrolling tiled map). Everything but
-// the armature is made in code, so it runs without any asset.
+// The engine's demo: a chapter background, fruit sprites of several textures and a grey one,
+// sprite batches of juice droplets, bitmap-font labels (a page font, the coin font), a menu
+// whose button counts taps (report section "demo"), an action sequence, a bar and a radial
+// progress indicator, and the effects of fx/FxDemo.h (particles, an armature, a scrolling tiled
+// map). It shows the game's pictures and fonts from the resource folder; each one that is
+// missing is logged by its cache and replaced by a picture or font made in code, so the demo
+// also runs without any asset.
 Scene* createDemoScene();
 
 }  // namespace jb

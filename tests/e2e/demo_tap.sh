@@ -10,7 +10,12 @@ cat > "$out/tap.txt" <<'INPUT'
 12 up 0 240 60
 INPUT
 "$JB_BIN" --headless --scene demo --frames 30 --input "$out/tap.txt" \
-  --screenshot "$out/before.png@5" --screenshot "$out/after.png" --report "$out/report.json"
+  --screenshot "$out/before.png@5" --screenshot "$out/after.png" --report "$out/report.json" 2> "$out/log.txt"
+# With the game's resources every picture, font and armature of the demo loads.
+if grep -E "can not (load|read)" "$out/log.txt"; then
+  echo "the demo misses resources" >&2
+  exit 1
+fi
 /usr/bin/python3 - "$out" <<'CHECK'
 import json, sys
 from PIL import Image
@@ -30,6 +35,23 @@ assert r > 150 and g < 80, (r, g, b)
 r, g, b, a = after.getpixel((40, 320 - 60))
 assert g > 150 and r < 80, (r, g, b)
 print("demo tap ok")
+CHECK
+
+# Without the resources the demo draws what it makes in code, and the button still counts.
+mkdir "$out/none"
+"$JB_BIN" --headless --resources "$out/none" --scene demo --frames 30 --input "$out/tap.txt" \
+  --screenshot "$out/bare.png" --report "$out/bare.json" 2> "$out/bare.txt"
+grep -q "can not load picture fight/map0.jpg" "$out/bare.txt"
+/usr/bin/python3 - "$out" <<'CHECK'
+import json, sys
+from PIL import Image
+out = sys.argv[1]
+report = json.load(open(f"{out}/bare.json"))
+assert report["demo"]["taps"] == 1, report["demo"]
+bare = Image.open(f"{out}/bare.png").convert("RGBA")
+r, g, b, a = bare.getpixel((40, 320 - 60))
+assert g > 150 and r < 80, (r, g, b)
+print("demo without resources ok")
 CHECK
 
 # In the background the frame loop stops: frames pass but none is drawn.
