@@ -2,6 +2,9 @@
 
 #include "AutoPlay/FightView.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "Fight/CountLayer.h"
 #include "Fight/GameLayer.h"
 #include "SpriteObject/MonsterSprite.h"
@@ -69,11 +72,20 @@ T* childOfType(const jb::Node* node) {
     return nullptr;
 }
 
+// min, median, p99 and max, as the frame report gives them.
+nlohmann::ordered_json summary(std::vector<float> values) {
+    if (values.empty()) return {{"min", 0}, {"median", 0}, {"p99", 0}, {"max", 0}};
+    std::sort(values.begin(), values.end());
+    auto at = [&](double q) { return values[std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5))]; };
+    return {{"min", values.front()}, {"median", at(0.5)}, {"p99", at(0.99)}, {"max", values.back()}};
+}
+
 }  // namespace
 
 AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
     m_seen.reserve(64);
     m_buttons.reserve(8);
+    for (auto* v : {&m_botMs, &m_fightUpdateMs, &m_fightDrawMs}) v->reserve(8192);
     // Before every other update (the action manager's aside), so the touches of a frame reach
     // the fight before its cut tests, as the window's input does.
     jb::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { step(dt); }, this,
@@ -83,7 +95,9 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
         return nlohmann::ordered_json{{"style", m_planner.style() == Style::Good ? "on" : "casual"},
                                       {"strokes", s.strokes}, {"rubPasses", s.rubPasses},
                                       {"escapes", s.escapes}, {"skipped", s.skipped}, {"missed", s.missed},
-                                      {"taps", m_taps}};
+                                      {"taps", m_taps}, {"fightFrames", m_botMs.size()},
+                                      {"botMs", summary(m_botMs)}, {"fightUpdateMs", summary(m_fightUpdateMs)},
+                                      {"fightDrawMs", summary(m_fightDrawMs)}};
     });
 }
 
@@ -95,14 +109,24 @@ AutoPlayer::~AutoPlayer() {
 void AutoPlayer::step(float) {
     ++m_frame;
     jb::Director* director = jb::Director::getInstance();
+    // The last frame's figures, now that the director has them.
+    const jb::FrameStats& stats = director->stats();
+    if (m_lastPlayed && !stats.updateMs.empty() && !stats.drawMs.empty()) {
+        m_fightUpdateMs.push_back(std::max(0.f, stats.updateMs.back() - m_lastBotMs));
+        m_fightDrawMs.push_back(stats.drawMs.back());
+    }
     GameLayer* fight = GameLayer::sharedGameLayer();
-    if (playing(fight)) {
+    m_lastPlayed = playing(fight);
+    if (m_lastPlayed) {
+        const auto start = std::chrono::steady_clock::now();
         if (m_tapDown >= 0) {
             director->getTouchDispatcher().injectTouchUp(kTouchId, m_tapAt.x, m_tapAt.y);
             m_tapDown = -1;
         }
         m_tapItem = nullptr;
         playFight(fight);
+        m_lastBotMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+        m_botMs.push_back(m_lastBotMs);
         return;
     }
     apply(m_planner.stop());

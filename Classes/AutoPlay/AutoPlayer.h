@@ -56,6 +56,12 @@ private:
     std::vector<jb::Rect> m_buttons;
 
     // A tap: the item chosen (compared, never followed), since when, and the finger on it.
+    // Milliseconds per frame while a fight is played: the bot's own step, and the game's update
+    // (without the bot) and drawing of those frames, for the report.
+    std::vector<float> m_botMs, m_fightUpdateMs, m_fightDrawMs;
+    float m_lastBotMs = 0;
+    bool m_lastPlayed = false;
+
     const jb::MenuItem* m_tapItem = nullptr;
     long m_tapSince = 0;
     long m_tapDown = -1;
