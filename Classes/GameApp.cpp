@@ -12,6 +12,7 @@
 #include "LogoLayer.h"
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
+#include "SpriteObject/SpriteAniManager.h"
 #include "ToolsFun/ToolsFun.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -61,6 +62,7 @@ GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
     ToolsFun::releaseTools();
+    SpriteAniManager::releaseAniManager();
     HttpClientNode::releaseHttpClient();
     JniCall::release();
 }

@@ -3,7 +3,9 @@
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "Platform/HttpClientNode.h"
+#include "StartLoading.h"
 #include "ToolsFun/ToolsFun.h"
+#include "base/Director.h"
 #include "scene/Scene.h"
 
 jb::Scene* LogoLayer::scene() {
@@ -30,5 +32,12 @@ bool LogoLayer::init() {
     }
     profile->setEnterTime(now);
     HttpClientNode::sharedHttpClient()->requestUserId();
+    scheduleOnce([](float) {
+        jb::Scene* next = jb::Scene::create();
+        StartLoading* loading = StartLoading::createWithNextLayer(StartLoading::kNextMainMenu);
+        if (!next || !loading) return;
+        next->addChild(loading);
+        jb::Director::getInstance()->replaceScene(next);
+    }, "handOver", kHandOverDelay);
     return true;
 }

@@ -45,7 +45,10 @@ inline void unpremultiply(Vertex& v) {
     v.b = uint8_t(std::min(255, v.b * 255 / v.a));
 }
 
-constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+// Corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right. SDL 2.26's software renderer
+// reads past a picture's pixels when it turns a flipped quad given as (0 1 2)(2 1 3) into a copy;
+// the order (0 1 2)(1 3 2) draws the same two triangles without that fault (checked with valgrind).
+constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 }  // namespace
 
 Renderer* Renderer::active() { return gActive; }

@@ -39,6 +39,6 @@ jq -e -s --arg id "$id" 'length == 2 and .[1].path == "/datacenter/login.do" and
 grep -q '<totalGameTime value="4"/>' "$out/data/config.xml" \
   || { echo "play time not saved as 4 s:"; grep totalGameTime "$out/data/config.xml"; exit 1; }
 grep -q '<firstLogIn value="0"/>' "$out/data/config.xml" || { echo "first login not recorded"; exit 1; }
-jq -e '.profile.totalGameTime == 4 and .sceneChildren == ["LogoLayer"]' "$out/report.json" >/dev/null \
+jq -e '.profile.totalGameTime == 4 and .sceneChildren == ["StartLoading"]' "$out/report.json" >/dev/null \
   || { echo "report:"; jq -c '.profile.totalGameTime, .sceneChildren' "$out/report.json"; exit 1; }
 echo "startup telemetry ok (user id $id)"

@@ -493,7 +493,10 @@ def generate(res):
     it = res / "item"
     save_png(board(370, 118, (70, 130, 210), radius=24), it / "board.png")
     save_png(board(560, 520, (40, 30, 60), radius=40, inner=(30, 20, 50), pattern=False, alpha=0.6), it / "shadow.png")
-    packs = {4: ("COIN PACK", "6000 coins\nfor 50 diamonds"), 5: ("DRAGON PACK", "3 dragons\nfor 50 diamonds"),
+    # Shop ids 0..3 are not sold for diamonds; the start-up loading screen still preloads them.
+    packs = {0: ("STARTER PACK", "coins, a dragon\nand a sword"), 1: ("HERO PACK", "a head start\nfor your hero"),
+             2: ("BLADE PACK", "a head start\nfor your blade"), 3: ("LUCKY PACK", "extra spins\nof the wheel"),
+             4: ("COIN PACK", "6000 coins\nfor 50 diamonds"), 5: ("DRAGON PACK", "3 dragons\nfor 50 diamonds"),
              6: ("SWORD PACK", "3 swords\nfor 50 diamonds")}
     for s, (title, text) in packs.items():
         save_png(text_pic(title, 34, color=((255, 255, 255), (255, 210, 80))), it / f"intro{s}.png")

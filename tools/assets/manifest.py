@@ -47,7 +47,7 @@ def _table():
     for fmt in ("weapon/bkg%d.png", "weapon/weapon%d.png", "weapon/name%d.png", "weapon/introduce%d.png"):
         t += _r(fmt, range(5))
     t += ["item/board.png", "item/shadow.png", "item/item5.png", "item/item6.png"]
-    t += _r("item/intro%d.png", range(4, 7)) + _r("item/t%d.png", range(4, 7))
+    t += _r("item/intro%d.png", range(7)) + _r("item/t%d.png", range(7))
     t += ["up/" + n for n in ("addButton.png", "bkgPoint.png", "coinAdd.png", "effect.png", "fullButton.png",
                               "level.png", "lv.png", "maxLevel.png", "scoreAdd.png", "tipBoard.png",
                               "upButton.png", "upTip.png", "whiteBoard.png")]
