@@ -1,13 +1,11 @@
 #include "AutoPlay/AutoPlayer.h"
 
-#include "AutoPlay/FightView.h"
-
 #include <algorithm>
 #include <chrono>
 
+#include "AutoPlay/FightView.h"
 #include "Fight/CountLayer.h"
 #include "Fight/GameLayer.h"
-#include "SpriteObject/MonsterSprite.h"
 #include "SpriteObject/MySpriteManager.h"
 #include "Survival/CardLayer.h"
 #include "Survival/GameOver.h"

@@ -43,7 +43,8 @@ def level_events(level):
 
 
 def play(binary, level, style, seed, work):
-    """One headless run; the report's fight, frame figures and bot counters."""
+    """One headless run; the report's fight, the frame figures of the fight's frames (the game's
+    update without the bot, and drawing) and the bot's counters."""
     data = os.path.join(work, f"{level}-{style}")
     os.makedirs(data, exist_ok=True)
     report = os.path.join(data, "report.json")
@@ -58,8 +59,9 @@ def play(binary, level, style, seed, work):
     fight = r.get("fight")
     if not fight or fight.get("level") != level:
         raise SystemExit(f"level {level} ({style}): the fight did not reach its result in {FRAMES} frames")
+    bot = r.get("autoplay", {})
     return {"score": fight["score"], "stars": fight["stars"], "coins": fight["coins"],
-            "update": r["updateMs"], "draw": r["drawMs"], "bot": r.get("autoplay", {})}
+            "update": bot.get("fightUpdateMs", r["updateMs"]), "draw": bot.get("fightDrawMs", r["drawMs"]), "bot": bot}
 
 
 def extras(level):
