@@ -49,6 +49,11 @@ inline void unpremultiply(Vertex& v) {
 // reads past a picture's pixels when it turns a flipped quad given as (0 1 2)(2 1 3) into a copy;
 // the order (0 1 2)(1 3 2) draws the same two triangles without that fault (checked with valgrind).
 constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+// Software triangles map large pictures with visible seams; from this size a rectangle is copied.
+constexpr int kCopyFromPixels = 512;
+
+bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
 }  // namespace
 
 Renderer* Renderer::active() { return gActive; }
@@ -89,6 +94,8 @@ bool Renderer::setup() {
     premultipliedMode_ = compose(BlendFunc::premultiplied());
     oneOneMode_ = compose({BlendFactor::One, BlendFactor::One});
     premultiplied_ = SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(premultipliedMode_)) == 0;
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     TargetState screen;
     screen.pixelSize = outputPixelSize();
@@ -199,7 +206,42 @@ uint32_t Renderer::blendMode(BlendFunc blend) const {
     return SDL_BLENDMODE_BLEND;
 }
 
+bool Renderer::copyAsRectangle(SDL_Texture* texture, uint32_t mode, const Vertex* q) {
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    if (tw < kCopyFromPixels && th < kCopyFromPixels) return false;
+    const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x &&
+                             q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[2].u && q[1].u == q[3].u;
+    if (!axisAligned) return false;
+    for (int i = 1; i < 4; ++i) {
+        if (q[i].r != q[0].r || q[i].g != q[0].g || q[i].b != q[0].b || q[i].a != q[0].a) return false;
+    }
+    const float u0 = std::min(q[0].u, q[1].u) * tw, u1 = std::max(q[0].u, q[1].u) * tw;
+    const float v0 = std::min(q[0].v, q[2].v) * th, v1 = std::max(q[0].v, q[2].v) * th;
+    if (!nearWhole(u0) || !nearWhole(u1) || !nearWhole(v0) || !nearWhole(v1)) return false;
+    const SDL_Rect src{int(std::round(u0)), int(std::round(v0)), int(std::round(u1 - u0)), int(std::round(v1 - v0))};
+    const SDL_FRect dst{std::min(q[0].x, q[1].x), std::min(q[0].y, q[2].y), std::fabs(q[1].x - q[0].x),
+                        std::fabs(q[2].y - q[0].y)};
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    int flip = SDL_FLIP_NONE;
+    if ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
+
+    flush();
+    Vertex colour = q[0];
+    if (!premultiplied_) unpremultiply(colour);
+    SDL_SetTextureBlendMode(texture, SDL_BlendMode(mode));
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++drawCalls_;
+    return true;
+}
+
 void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int count, bool quad) {
+    if (software_ && quad && texture && copyAsRectangle(texture, mode, v)) return;
     if (texture != batchTexture_ || mode != batchMode_) {
         flush();
         batchTexture_ = texture;

@@ -126,11 +126,13 @@ private:
     void applyClip();
     uint32_t blendMode(BlendFunc blend) const;
     void submit(SDL_Texture* texture, uint32_t mode, const Vertex* vertices, int count, bool quad);
+    bool copyAsRectangle(SDL_Texture* texture, uint32_t mode, const Vertex* quad);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool premultiplied_ = false;
+    bool software_ = false;
     uint32_t premultipliedMode_ = 0;
     uint32_t oneOneMode_ = 0;
     Size designSize_{480, 320};
