@@ -23,6 +23,8 @@
 namespace jb {
 
 namespace {
+// A fixed-step frame waits this long at most for loader threads before it goes on.
+constexpr int kLoaderWaitMs = 10000;
 double monotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -205,6 +207,8 @@ void Director::mainLoopStep(float dt) {
         return;
     }
     dt_ = dt;
+    if (fixedStep_ && !MainThreadQueue::instance().waitForJobs(kLoaderWaitMs))
+        log("loaders still busy after %d ms; frame %lu goes on without them", kLoaderWaitMs, frames_ + 1);
     double t0 = monotonicSeconds();
     MainThreadQueue::instance().drain();
     if (!paused_) scheduler_->update(dt);

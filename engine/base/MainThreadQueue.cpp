@@ -1,5 +1,7 @@
 #include "base/MainThreadQueue.h"
 
+#include <chrono>
+
 namespace jb {
 
 MainThreadQueue& MainThreadQueue::instance() {
@@ -27,6 +29,28 @@ size_t MainThreadQueue::drain() {
 size_t MainThreadQueue::pending() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return tasks_.size();
+}
+
+}  // namespace jb
+
+namespace jb {
+
+void MainThreadQueue::jobStarted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++runningJobs_;
+}
+
+void MainThreadQueue::jobFinished() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (runningJobs_ > 0) --runningJobs_;
+    }
+    jobsDone_.notify_all();
+}
+
+bool MainThreadQueue::waitForJobs(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return jobsDone_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return runningJobs_ == 0; });
 }
 
 }  // namespace jb

@@ -94,6 +94,7 @@ void ArmatureDataCache::addArmatureFileInfoAsync(const std::string& png, const s
         finishIfReady(id);
     });
 
+    MainThreadQueue::instance().jobStarted();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back({id, FileUtils::instance().fullPathForFilename(xml)});
@@ -132,6 +133,7 @@ void ArmatureDataCache::workerLoop() {
             it->second.data = result->data;
             finishIfReady(id);
         });
+        MainThreadQueue::instance().jobFinished();
     }
 }
 
@@ -192,6 +194,7 @@ void ArmatureDataCache::shutdown() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        for (size_t i = 0; i < jobs_.size(); ++i) MainThreadQueue::instance().jobFinished();
         jobs_.clear();
     }
     wake_.notify_all();

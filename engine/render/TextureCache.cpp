@@ -73,6 +73,7 @@ void TextureCache::addImageAsync(const std::string& path, Callback callback, Ref
         return;
     }
     startWorkers();
+    MainThreadQueue::instance().jobStarted();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -111,6 +112,7 @@ void TextureCache::workerLoop() {
             }
             complete(*shared, *image, usable, error);
         });
+        MainThreadQueue::instance().jobFinished();
     }
 }
 
@@ -142,6 +144,7 @@ void TextureCache::shutdown() {
     for (Job& job : jobs_) {
         if (job.keepAlive) job.keepAlive->release();
         --pending_;
+        MainThreadQueue::instance().jobFinished();
     }
     jobs_.clear();
 }

@@ -72,11 +72,9 @@ TEST_F(TextureTest, EveryAsynchronousLoadCompletesOnce) {
             receiver.get());
     }
     EXPECT_TRUE(completions.empty());  // never inside the call
-    for (int frame = 0; frame < 600 && cache->pendingAsyncCount() > 0; ++frame) {
-        step();
-        // The director drains the queue once per frame; decoding runs on workers meanwhile.
-        if (cache->pendingAsyncCount() > 0) std::this_thread::yield();
-    }
+    // Decoding runs on the workers; a fixed-step frame waits for them, so every request
+    // completes on the next frame, whatever the machine's speed.
+    step();
     ASSERT_EQ(cache->pendingAsyncCount(), 0u);
     ASSERT_EQ(completions.size(), paths.size());
     for (auto& [i, n] : completions) EXPECT_EQ(n, 1) << paths[i];

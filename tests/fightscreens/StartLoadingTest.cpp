@@ -73,12 +73,11 @@ TEST_F(StartLoadingTest, TheBarFollowsEveryArrivalAndTheLastOneOpensTheNextScree
     ASSERT_NE(textures()->addImage("hero/board.png"), nullptr);
     StartLoading* layer = start(StartLoading::kNextLevelSelect);
     layer->retain();
-    step();
-    const jb::Scene* loading = director()->getRunningScene();
+    const jb::Node* loading = layer->getParent();
     for (int frame = 0; frame < 1200 && !layer->isLoadingDone(); ++frame) {
-        EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), layer->getLoadedCount() * 100.f / 141);
-        EXPECT_EQ(director()->getRunningScene(), loading);
         step();
+        EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), layer->getLoadedCount() * 100.f / 141);
+        if (!layer->isLoadingDone()) EXPECT_EQ(director()->getRunningScene(), loading);
     }
     ASSERT_TRUE(layer->isLoadingDone());
     EXPECT_EQ(layer->getLoadedCount(), 141) << "missing pictures count as loaded";
