@@ -206,7 +206,8 @@ uint32_t Renderer::blendMode(BlendFunc blend) const {
     return SDL_BLENDMODE_BLEND;
 }
 
-bool Renderer::copyAsRectangle(SDL_Texture* texture, uint32_t mode, const Vertex* q) {
+bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* q) {
+    SDL_Texture* texture = picture->sdlTexture();
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
     if (tw < kCopyFromPixels && th < kCopyFromPixels) return false;
@@ -227,21 +228,68 @@ bool Renderer::copyAsRectangle(SDL_Texture* texture, uint32_t mode, const Vertex
     if ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
 
+    SDL_Rect from = src;
+    // A whole picture drawn at exactly half its size (pictures are made at twice the design size,
+    // headless draws one pixel per point) is scaled down once and then copied pixel for pixel:
+    // SDL's linear scaling gives the same pixels every frame, at four times the work.
+    const bool halfSize = flip == SDL_FLIP_NONE && src.x == 0 && src.y == 0 && src.w == tw && src.h == th &&
+                          tw % 2 == 0 && th % 2 == 0 && std::fabs(dst.w * 2 - float(tw)) < 0.01f &&
+                          std::fabs(dst.h * 2 - float(th)) < 0.01f && nearWhole(dst.x) && nearWhole(dst.y);
+    if (halfSize) {
+        if (SDL_Texture* half = halfSizeCopy(picture)) {
+            texture = half;
+            from = {0, 0, tw / 2, th / 2};
+        }
+    }
+
     flush();
     Vertex colour = q[0];
     if (!premultiplied_) unpremultiply(colour);
     SDL_SetTextureBlendMode(texture, SDL_BlendMode(mode));
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_RenderCopyExF(renderer_, texture, &from, &dst, 0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     ++drawCalls_;
     return true;
 }
 
+SDL_Texture* Renderer::halfSizeCopy(Texture2D* picture) {
+    if (SDL_Texture* half = picture->halfSizeTexture()) return half;
+    if (picture->isRenderTarget()) return nullptr;  // its pixels change; a copy would go stale
+    SDL_Texture* source = picture->sdlTexture();
+    SDL_Texture* half = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          picture->pixelsWide() / 2, picture->pixelsHigh() / 2);
+    if (!half) {
+        log("half-size copy of %s: %s", picture->key().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(source, &blend);
+    SDL_SetRenderTarget(renderer_, half);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    const bool ok = SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+    SDL_SetTextureBlendMode(source, blend);
+    SDL_SetRenderTarget(renderer_, previous);
+    applyClip();
+    if (!ok) {
+        log("half-size copy of %s: %s", picture->key().c_str(), SDL_GetError());
+        SDL_DestroyTexture(half);
+        return nullptr;
+    }
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(source, &scale);
+    SDL_SetTextureScaleMode(half, scale);
+    picture->setHalfSizeTexture(half);
+    return half;
+}
+
 void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int count, bool quad) {
-    if (software_ && quad && texture && copyAsRectangle(texture, mode, v)) return;
     if (texture != batchTexture_ || mode != batchMode_) {
         flush();
         batchTexture_ = texture;
@@ -262,7 +310,9 @@ void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int 
 void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend) {
     SDL_Texture* t = texture ? texture->sdlTexture() : nullptr;
     if (texture && !t) return;
-    submit(t, blendMode(blend), quad, 4, true);
+    const uint32_t mode = blendMode(blend);
+    if (software_ && texture && copyAsRectangle(texture, mode, quad)) return;
+    submit(t, mode, quad, 4, true);
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend) {

@@ -126,7 +126,8 @@ private:
     void applyClip();
     uint32_t blendMode(BlendFunc blend) const;
     void submit(SDL_Texture* texture, uint32_t mode, const Vertex* vertices, int count, bool quad);
-    bool copyAsRectangle(SDL_Texture* texture, uint32_t mode, const Vertex* quad);
+    bool copyAsRectangle(Texture2D* texture, uint32_t mode, const Vertex* quad);
+    SDL_Texture* halfSizeCopy(Texture2D* texture);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;

@@ -27,6 +27,7 @@ Texture2D::~Texture2D() {
     if (texture_) {
         if (Renderer* renderer = Renderer::active()) renderer->unregisterTexture(this);
         SDL_DestroyTexture(texture_);
+        if (halfSize_) SDL_DestroyTexture(halfSize_);
     }
 }
 
@@ -124,8 +125,14 @@ Texture2D* Texture2D::greyTexture() {
     return grey_.get();
 }
 
+void Texture2D::setHalfSizeTexture(SDL_Texture* texture) {
+    if (halfSize_) SDL_DestroyTexture(halfSize_);
+    halfSize_ = texture;
+}
+
 void Texture2D::dropDeviceTexture() {
     texture_ = nullptr;
+    halfSize_ = nullptr;
 }
 
 }  // namespace jb

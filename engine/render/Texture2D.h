@@ -42,11 +42,17 @@ public:
     // Null for render targets and when the source pixels cannot be read again.
     Texture2D* greyTexture();
 
+    // The picture at half its pixel size, kept for the software renderer (see Renderer); null
+    // until the renderer makes one.
+    SDL_Texture* halfSizeTexture() const { return halfSize_; }
+    void setHalfSizeTexture(SDL_Texture* texture);
+
     // The renderer is going away: the SDL texture dies with it.
     void dropDeviceTexture();
 
 private:
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* halfSize_ = nullptr;
     int width_ = 0, height_ = 0;
     bool premultiplied_ = false;
     bool target_ = false;
