@@ -260,7 +260,11 @@ def generate(res):
     save_png(board(820, 580, (120, 70, 200), radius=60, inner=(250, 240, 255)), f / "tipBoard.png")
     b = f / "bossEffect"
     save_png(blink(), b / "blink.png")
-    save_png(board(460, 150, (170, 20, 20), radius=30, inner=(60, 10, 10), pattern=False), b / "board.png")
+    warning_board = board(460, 150, (170, 20, 20), radius=30, inner=(60, 10, 10), pattern=False)
+    warning_text = label("BOSS INCOMING", 44, fill=((255, 250, 220), (255, 170, 60)), outline=(70, 0, 0))
+    warning_board.alpha_composite(warning_text, ((warning_board.width - warning_text.width) // 2,
+                                                 (warning_board.height - warning_text.height) // 2))
+    save_png(warning_board, b / "board.png")
     save_png(boss_light(), b / "light.png")
     save_png(label("WARNING!", 70, fill=((255, 255, 200), (255, 60, 30)), outline=(70, 0, 0), glow=(255, 50, 0)),
              b / "notice.png")
