@@ -52,6 +52,7 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 
 // Software triangles map large pictures with visible seams; from this size a rectangle is copied.
 constexpr int kCopyFromPixels = 512;
+constexpr float kCopyFromArea = 128 * 128;
 
 bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
 }  // namespace
@@ -210,7 +211,6 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     SDL_Texture* texture = picture->sdlTexture();
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
-    if (tw < kCopyFromPixels && th < kCopyFromPixels) return false;
     const bool axisAligned = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x && q[1].x == q[3].x &&
                              q[0].v == q[1].v && q[2].v == q[3].v && q[0].u == q[2].u && q[1].u == q[3].u;
     if (!axisAligned) return false;
@@ -224,6 +224,8 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     const SDL_FRect dst{std::min(q[0].x, q[1].x), std::min(q[0].y, q[2].y), std::fabs(q[1].x - q[0].x),
                         std::fabs(q[2].y - q[0].y)};
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    const bool largePicture = tw >= kCopyFromPixels || th >= kCopyFromPixels;
+    if (!largePicture && dst.w * dst.h < kCopyFromArea) return false;
     int flip = SDL_FLIP_NONE;
     if ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
@@ -248,7 +250,13 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     SDL_SetTextureBlendMode(texture, SDL_BlendMode(mode));
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeLinear;
+    if (!largePicture) {
+        SDL_GetTextureScaleMode(texture, &scaleMode);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
     SDL_RenderCopyExF(renderer_, texture, &from, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (!largePicture) SDL_SetTextureScaleMode(texture, scaleMode);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     ++drawCalls_;
