@@ -52,6 +52,8 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 
 // Software triangles map large pictures with visible seams; from this size a rectangle is copied.
 constexpr int kCopyFromPixels = 512;
+// Each software triangle rasterises, clears and blends its whole bounding box, so an axis-aligned
+// quad this large on screen is cheaper copied as one rectangle (sampled nearest, as triangles are).
 constexpr float kCopyFromArea = 128 * 128;
 
 bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
@@ -221,26 +223,29 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     const float v0 = std::min(q[0].v, q[2].v) * th, v1 = std::max(q[0].v, q[2].v) * th;
     if (!nearWhole(u0) || !nearWhole(u1) || !nearWhole(v0) || !nearWhole(v1)) return false;
     const SDL_Rect src{int(std::round(u0)), int(std::round(v0)), int(std::round(u1 - u0)), int(std::round(v1 - v0))};
-    const SDL_FRect dst{std::min(q[0].x, q[1].x), std::min(q[0].y, q[2].y), std::fabs(q[1].x - q[0].x),
-                        std::fabs(q[2].y - q[0].y)};
+    SDL_FRect dst{std::min(q[0].x, q[1].x), std::min(q[0].y, q[2].y), std::fabs(q[1].x - q[0].x),
+                  std::fabs(q[2].y - q[0].y)};
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
     const bool largePicture = tw >= kCopyFromPixels || th >= kCopyFromPixels;
-    if (!largePicture && dst.w * dst.h < kCopyFromArea) return false;
+    // Copies sample a scaled-down picture at other texels than triangles do: small pictures are
+    // copied only when drawn large at their size or bigger.
+    if (!largePicture && (dst.w * dst.h < kCopyFromArea || dst.w < src.w || dst.h < src.h)) return false;
     int flip = SDL_FLIP_NONE;
     if ((q[1].x - q[0].x) * (q[1].u - q[0].u) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
 
     SDL_Rect from = src;
-    // A whole picture drawn at exactly half its size (pictures are made at twice the design size,
-    // headless draws one pixel per point) is scaled down once and then copied pixel for pixel:
-    // SDL's linear scaling gives the same pixels every frame, at four times the work.
-    const bool halfSize = flip == SDL_FLIP_NONE && src.x == 0 && src.y == 0 && src.w == tw && src.h == th &&
-                          tw % 2 == 0 && th % 2 == 0 && std::fabs(dst.w * 2 - float(tw)) < 0.01f &&
-                          std::fabs(dst.h * 2 - float(th)) < 0.01f && nearWhole(dst.x) && nearWhole(dst.y);
-    if (halfSize) {
-        if (SDL_Texture* half = halfSizeCopy(picture)) {
-            texture = half;
-            from = {0, 0, tw / 2, th / 2};
+    // A whole picture drawn smaller at a steady whole size is scaled down once and then copied
+    // pixel for pixel: SDL's linear scaling gives the same pixels every frame, at several times the
+    // work (pictures are made at twice the design size and headless draws one pixel per point).
+    const float wide = std::round(dst.w), high = std::round(dst.h);
+    const bool wholePicture = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+    if (largePicture && wholePicture && nearWhole(dst.w) && nearWhole(dst.h) && wide < tw && high < th) {
+        if (SDL_Texture* scaled = scaledCopy(picture, int(wide), int(high))) {
+            texture = scaled;
+            from = {0, 0, int(wide), int(high)};
+            dst.w = wide;
+            dst.h = high;
         }
     }
 
@@ -263,21 +268,23 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     return true;
 }
 
-SDL_Texture* Renderer::halfSizeCopy(Texture2D* picture) {
-    if (SDL_Texture* half = picture->halfSizeTexture()) return half;
-    if (picture->isRenderTarget()) return nullptr;  // its pixels change; a copy would go stale
+SDL_Texture* Renderer::scaledCopy(Texture2D* picture, int pixelsWide, int pixelsHigh) {
+    if (SDL_Texture* scaled = picture->scaledTexture(pixelsWide, pixelsHigh)) return scaled;
+    // Render targets change their pixels; sizes that change each frame (scaling actions) would
+    // make a copy per frame.
+    if (picture->isRenderTarget() || !picture->askScaled(pixelsWide, pixelsHigh)) return nullptr;
     SDL_Texture* source = picture->sdlTexture();
-    SDL_Texture* half = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                          picture->pixelsWide() / 2, picture->pixelsHigh() / 2);
-    if (!half) {
-        log("half-size copy of %s: %s", picture->key().c_str(), SDL_GetError());
+    SDL_Texture* scaled =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelsWide, pixelsHigh);
+    if (!scaled) {
+        log("scaled copy of %s: %s", picture->key().c_str(), SDL_GetError());
         return nullptr;
     }
     flush();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(source, &blend);
-    SDL_SetRenderTarget(renderer_, half);
+    SDL_SetRenderTarget(renderer_, scaled);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
@@ -286,15 +293,15 @@ SDL_Texture* Renderer::halfSizeCopy(Texture2D* picture) {
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
     if (!ok) {
-        log("half-size copy of %s: %s", picture->key().c_str(), SDL_GetError());
-        SDL_DestroyTexture(half);
+        log("scaled copy of %s: %s", picture->key().c_str(), SDL_GetError());
+        SDL_DestroyTexture(scaled);
         return nullptr;
     }
     SDL_ScaleMode scale = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(source, &scale);
-    SDL_SetTextureScaleMode(half, scale);
-    picture->setHalfSizeTexture(half);
-    return half;
+    SDL_SetTextureScaleMode(scaled, scale);
+    picture->setScaledTexture(scaled, pixelsWide, pixelsHigh);
+    return scaled;
 }
 
 void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int count, bool quad) {

@@ -27,7 +27,7 @@ Texture2D::~Texture2D() {
     if (texture_) {
         if (Renderer* renderer = Renderer::active()) renderer->unregisterTexture(this);
         SDL_DestroyTexture(texture_);
-        if (halfSize_) SDL_DestroyTexture(halfSize_);
+        if (scaled_) SDL_DestroyTexture(scaled_);
     }
 }
 
@@ -125,14 +125,23 @@ Texture2D* Texture2D::greyTexture() {
     return grey_.get();
 }
 
-void Texture2D::setHalfSizeTexture(SDL_Texture* texture) {
-    if (halfSize_) SDL_DestroyTexture(halfSize_);
-    halfSize_ = texture;
+void Texture2D::setScaledTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh) {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = texture;
+    scaledWide_ = pixelsWide;
+    scaledHigh_ = pixelsHigh;
+}
+
+bool Texture2D::askScaled(int pixelsWide, int pixelsHigh) {
+    const bool again = pixelsWide == askedWide_ && pixelsHigh == askedHigh_;
+    askedWide_ = pixelsWide;
+    askedHigh_ = pixelsHigh;
+    return again;
 }
 
 void Texture2D::dropDeviceTexture() {
     texture_ = nullptr;
-    halfSize_ = nullptr;
+    scaled_ = nullptr;
 }
 
 }  // namespace jb

@@ -42,17 +42,23 @@ public:
     // Null for render targets and when the source pixels cannot be read again.
     Texture2D* greyTexture();
 
-    // The picture at half its pixel size, kept for the software renderer (see Renderer); null
-    // until the renderer makes one.
-    SDL_Texture* halfSizeTexture() const { return halfSize_; }
-    void setHalfSizeTexture(SDL_Texture* texture);
+    // A copy of the whole picture scaled down to a size in pixels, kept for the software renderer
+    // (see Renderer::scaledCopy); null unless the renderer made one of that size.
+    SDL_Texture* scaledTexture(int pixelsWide, int pixelsHigh) const {
+        return scaled_ && pixelsWide == scaledWide_ && pixelsHigh == scaledHigh_ ? scaled_ : nullptr;
+    }
+    void setScaledTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh);
+    // Notes a size asked for; true when the previous ask was the same size (the picture stays put).
+    bool askScaled(int pixelsWide, int pixelsHigh);
 
     // The renderer is going away: the SDL texture dies with it.
     void dropDeviceTexture();
 
 private:
     SDL_Texture* texture_ = nullptr;
-    SDL_Texture* halfSize_ = nullptr;
+    SDL_Texture* scaled_ = nullptr;
+    int scaledWide_ = 0, scaledHigh_ = 0;
+    int askedWide_ = 0, askedHigh_ = 0;
     int width_ = 0, height_ = 0;
     bool premultiplied_ = false;
     bool target_ = false;
