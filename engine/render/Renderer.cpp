@@ -235,17 +235,18 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     if ((q[2].y - q[0].y) * (q[2].v - q[0].v) < 0) flip |= SDL_FLIP_VERTICAL;
 
     SDL_Rect from = src;
-    // A whole picture drawn smaller at a steady whole size is scaled down once and then copied
+    // A whole picture drawn smaller at a steady whole size (and mirror image) is scaled down once and then copied
     // pixel for pixel: SDL's linear scaling gives the same pixels every frame, at several times the
     // work (pictures are made at twice the design size and headless draws one pixel per point).
     const float wide = std::round(dst.w), high = std::round(dst.h);
     const bool wholePicture = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
     if (largePicture && wholePicture && nearWhole(dst.w) && nearWhole(dst.h) && wide < tw && high < th) {
-        if (SDL_Texture* scaled = scaledCopy(picture, int(wide), int(high))) {
+        if (SDL_Texture* scaled = scaledCopy(picture, int(wide), int(high), flip)) {
             texture = scaled;
             from = {0, 0, int(wide), int(high)};
             dst.w = wide;
             dst.h = high;
+            flip = SDL_FLIP_NONE;  // the copy is flipped already; flipped copies cost a rotation each
         }
     }
 
@@ -268,11 +269,11 @@ bool Renderer::copyAsRectangle(Texture2D* picture, uint32_t mode, const Vertex* 
     return true;
 }
 
-SDL_Texture* Renderer::scaledCopy(Texture2D* picture, int pixelsWide, int pixelsHigh) {
-    if (SDL_Texture* scaled = picture->scaledTexture(pixelsWide, pixelsHigh)) return scaled;
+SDL_Texture* Renderer::scaledCopy(Texture2D* picture, int pixelsWide, int pixelsHigh, int flip) {
+    if (SDL_Texture* scaled = picture->scaledTexture(pixelsWide, pixelsHigh, flip)) return scaled;
     // Render targets change their pixels; sizes that change each frame (scaling actions) would
     // make a copy per frame.
-    if (picture->isRenderTarget() || !picture->askScaled(pixelsWide, pixelsHigh)) return nullptr;
+    if (picture->isRenderTarget() || !picture->askScaled(pixelsWide, pixelsHigh, flip)) return nullptr;
     SDL_Texture* source = picture->sdlTexture();
     SDL_Texture* scaled =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pixelsWide, pixelsHigh);
@@ -288,7 +289,7 @@ SDL_Texture* Renderer::scaledCopy(Texture2D* picture, int pixelsWide, int pixels
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, 255, 255, 255);
     SDL_SetTextureAlphaMod(source, 255);
-    const bool ok = SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+    const bool ok = SDL_RenderCopyEx(renderer_, source, nullptr, nullptr, 0, nullptr, SDL_RendererFlip(flip)) == 0;
     SDL_SetTextureBlendMode(source, blend);
     SDL_SetRenderTarget(renderer_, previous);
     applyClip();
@@ -300,7 +301,7 @@ SDL_Texture* Renderer::scaledCopy(Texture2D* picture, int pixelsWide, int pixels
     SDL_ScaleMode scale = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(source, &scale);
     SDL_SetTextureScaleMode(scaled, scale);
-    picture->setScaledTexture(scaled, pixelsWide, pixelsHigh);
+    picture->addScaledTexture(scaled, pixelsWide, pixelsHigh, flip);
     return scaled;
 }
 

@@ -127,7 +127,7 @@ private:
     uint32_t blendMode(BlendFunc blend) const;
     void submit(SDL_Texture* texture, uint32_t mode, const Vertex* vertices, int count, bool quad);
     bool copyAsRectangle(Texture2D* texture, uint32_t mode, const Vertex* quad);
-    SDL_Texture* scaledCopy(Texture2D* texture, int pixelsWide, int pixelsHigh);
+    SDL_Texture* scaledCopy(Texture2D* texture, int pixelsWide, int pixelsHigh, int flip);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;

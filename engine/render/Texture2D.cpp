@@ -27,7 +27,9 @@ Texture2D::~Texture2D() {
     if (texture_) {
         if (Renderer* renderer = Renderer::active()) renderer->unregisterTexture(this);
         SDL_DestroyTexture(texture_);
-        if (scaled_) SDL_DestroyTexture(scaled_);
+        for (SDL_Texture* scaled : scaled_) {
+            if (scaled) SDL_DestroyTexture(scaled);
+        }
     }
 }
 
@@ -125,23 +127,34 @@ Texture2D* Texture2D::greyTexture() {
     return grey_.get();
 }
 
-void Texture2D::setScaledTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh) {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = texture;
-    scaledWide_ = pixelsWide;
-    scaledHigh_ = pixelsHigh;
+SDL_Texture* Texture2D::scaledTexture(int pixelsWide, int pixelsHigh, int flip) const {
+    const ScaledKey key{pixelsWide, pixelsHigh, flip};
+    for (int i = 0; i < kScaledCopies; ++i) {
+        if (scaled_[i] && scaledKeys_[i] == key) return scaled_[i];
+    }
+    return nullptr;
 }
 
-bool Texture2D::askScaled(int pixelsWide, int pixelsHigh) {
-    const bool again = pixelsWide == askedWide_ && pixelsHigh == askedHigh_;
-    askedWide_ = pixelsWide;
-    askedHigh_ = pixelsHigh;
-    return again;
+void Texture2D::addScaledTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh, int flip) {
+    if (scaled_[nextScaled_]) SDL_DestroyTexture(scaled_[nextScaled_]);
+    scaled_[nextScaled_] = texture;
+    scaledKeys_[nextScaled_] = {pixelsWide, pixelsHigh, flip};
+    nextScaled_ = (nextScaled_ + 1) % kScaledCopies;
+}
+
+bool Texture2D::askScaled(int pixelsWide, int pixelsHigh, int flip) {
+    const ScaledKey key{pixelsWide, pixelsHigh, flip};
+    for (const ScaledKey& asked : asked_) {
+        if (asked == key) return true;
+    }
+    asked_[nextAsked_] = key;
+    nextAsked_ = (nextAsked_ + 1) % kScaledCopies;
+    return false;
 }
 
 void Texture2D::dropDeviceTexture() {
     texture_ = nullptr;
-    scaled_ = nullptr;
+    for (SDL_Texture*& scaled : scaled_) scaled = nullptr;
 }
 
 }  // namespace jb

@@ -42,23 +42,27 @@ public:
     // Null for render targets and when the source pixels cannot be read again.
     Texture2D* greyTexture();
 
-    // A copy of the whole picture scaled down to a size in pixels, kept for the software renderer
-    // (see Renderer::scaledCopy); null unless the renderer made one of that size.
-    SDL_Texture* scaledTexture(int pixelsWide, int pixelsHigh) const {
-        return scaled_ && pixelsWide == scaledWide_ && pixelsHigh == scaledHigh_ ? scaled_ : nullptr;
-    }
-    void setScaledTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh);
-    // Notes a size asked for; true when the previous ask was the same size (the picture stays put).
-    bool askScaled(int pixelsWide, int pixelsHigh);
+    // Copies of the whole picture scaled down to a size in pixels and flipped (SDL_RendererFlip
+    // bits), kept for the software renderer (see Renderer::scaledCopy); null unless made.
+    SDL_Texture* scaledTexture(int pixelsWide, int pixelsHigh, int flip) const;
+    void addScaledTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh, int flip);
+    // Notes a size and flip asked for; true when it was asked lately (the picture stays put).
+    bool askScaled(int pixelsWide, int pixelsHigh, int flip);
 
     // The renderer is going away: the SDL texture dies with it.
     void dropDeviceTexture();
 
 private:
     SDL_Texture* texture_ = nullptr;
-    SDL_Texture* scaled_ = nullptr;
-    int scaledWide_ = 0, scaledHigh_ = 0;
-    int askedWide_ = 0, askedHigh_ = 0;
+    struct ScaledKey {
+        int wide = 0, high = 0, flip = 0;
+        bool operator==(const ScaledKey& o) const { return wide == o.wide && high == o.high && flip == o.flip; }
+    };
+    static constexpr int kScaledCopies = 4;  // e.g. one picture drawn in its four mirror images
+    SDL_Texture* scaled_[kScaledCopies] = {};
+    ScaledKey scaledKeys_[kScaledCopies];
+    ScaledKey asked_[kScaledCopies];
+    int nextScaled_ = 0, nextAsked_ = 0;
     int width_ = 0, height_ = 0;
     bool premultiplied_ = false;
     bool target_ = false;
