@@ -489,9 +489,9 @@ void GameLayer::levelLayerUpdate(float dt) {
     updateFreeze(dt);
     // Once the level has ended, nothing more may score or launch.
     if (m_ended) return;
-    updateSword(dt);
-    updateCrazy(dt);
-    updateDouble(dt);
+    updateMode(m_swordTime, m_swordActive, &GameLayer::startSword, &GameLayer::stopSword, dt);
+    updateMode(m_crazyTime, m_crazyActive, &GameLayer::startCrazy, &GameLayer::stopCrazy, dt);
+    updateMode(m_doubleTime, m_doubleActive, &GameLayer::startDouble, &GameLayer::stopDouble, dt);
 
     if (m_bossPresent) {
         m_bossBombTime -= dt;
@@ -970,30 +970,12 @@ void GameLayer::updateFreeze(float dt) {
     }
 }
 
-void GameLayer::updateSword(float dt) {
-    if (m_swordTime > 0) {
-        if (!m_swordActive) startSword();
-        m_swordTime -= dt;
-    } else if (m_swordActive) {
-        stopSword();
-    }
-}
-
-void GameLayer::updateCrazy(float dt) {
-    if (m_crazyTime > 0) {
-        if (!m_crazyActive) startCrazy();
-        m_crazyTime -= dt;
-    } else if (m_crazyActive) {
-        stopCrazy();
-    }
-}
-
-void GameLayer::updateDouble(float dt) {
-    if (m_doubleTime > 0) {
-        if (!m_doubleActive) startDouble();
-        m_doubleTime -= dt;
-    } else if (m_doubleActive) {
-        stopDouble();
+void GameLayer::updateMode(float& time, bool active, void (GameLayer::*start)(), void (GameLayer::*stop)(), float dt) {
+    if (time > 0) {
+        if (!active) (this->*start)();
+        time -= dt;
+    } else if (active) {
+        (this->*stop)();
     }
 }
 

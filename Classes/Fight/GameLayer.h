@@ -199,9 +199,8 @@ private:
 
     // Mode switches run by the update.
     void updateFreeze(float dt);
-    void updateSword(float dt);
-    void updateCrazy(float dt);
-    void updateDouble(float dt);
+    // Counts a timed mode down, starting its visuals while time remains and stopping them after.
+    void updateMode(float& time, bool active, void (GameLayer::*start)(), void (GameLayer::*stop)(), float dt);
     void startFreeze();
     void stopFreeze();
     void startCrazy();
