@@ -614,24 +614,11 @@ void GameLayer::fruitCut(int id, const jb::Vec2& position, float angle) {
     showFruitCutEffect(id, position, angle);
     addFruitScore(id, position);
     m_coin += m_coinTable[id];
-    switch (id) {
-    case kCrazyFruit: m_crazyTime = kModeTime; break;
-    case kFreezeFruit: m_freezeTime = kModeTime; break;
-    case kDoubleFruit: m_doubleTime = kDoubleModeTime; break;
-    case kTimeFruit:
-        if (m_timeFruitBonus) m_levelTime += 2;
-        break;
-    default:
-        if (isBoss(id)) showBossDead(id, position);
-        break;
-    }
+    startFruitMode(id);
+    if (isBoss(id)) showBossDead(id, position);
 }
 
-void GameLayer::fruitBomb(int id, const jb::Vec2& position) {
-    if (!validId(id)) return;
-    showBombJuice(id, position);
-    addBombScore(id, position);
-    m_coin += m_coinTable[id];
+void GameLayer::startFruitMode(int id) {
     switch (id) {
     case kCrazyFruit: m_crazyTime = kModeTime; break;
     case kFreezeFruit: m_freezeTime = kModeTime; break;
@@ -641,6 +628,14 @@ void GameLayer::fruitBomb(int id, const jb::Vec2& position) {
         break;
     default: break;
     }
+}
+
+void GameLayer::fruitBomb(int id, const jb::Vec2& position) {
+    if (!validId(id)) return;
+    showBombJuice(id, position);
+    addBombScore(id, position);
+    m_coin += m_coinTable[id];
+    startFruitMode(id);
 }
 
 void GameLayer::addFruitScore(int id, const jb::Vec2& position) {

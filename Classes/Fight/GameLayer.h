@@ -198,6 +198,8 @@ private:
     void refreshEnergyDial();
 
     // Mode switches run by the update.
+    // The special fruits' effect on the mode timers and the clock, for cuts and blow-ups alike.
+    void startFruitMode(int id);
     void updateFreeze(float dt);
     // Counts a timed mode down, starting its visuals while time remains and stopping them after.
     void updateMode(float& time, bool active, void (GameLayer::*start)(), void (GameLayer::*stop)(), float dt);
