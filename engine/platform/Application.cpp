@@ -255,6 +255,7 @@ int runApplication(Application& app, int argc, char** argv) {
         std::fprintf(stderr, "juiceblade: cannot open a window (try --headless)\n");
         return 1;
     }
+    if (options.clockGiven) Clock::startAt(double(options.clockStart));
     director->setFixedTimeStep(options.headless);
     AudioEngine::instance().init(!options.headless);
 

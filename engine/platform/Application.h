@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct LaunchOptions {
     std::string reportFile;
     std::string autoplay;                // "", "on" or "casual"
     std::string analyticsUrl;
+    bool clockGiven = false;             // --clock: the wall clock starts at clockStart
+    int64_t clockStart = 0;              // seconds since the epoch
 };
 
 // The application object: the engine calls it at launch and on background/foreground switches.

@@ -2,16 +2,19 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 namespace jb {
 
 namespace {
 bool gSimulated = false;
 double gSimulatedNow = 0;
+double gOffset = 0;   // added to the real clock after startAt()
 
 double realNow() {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(system_clock::now().time_since_epoch()).count() + gOffset;
 }
 }  // namespace
 
@@ -33,6 +36,47 @@ void Clock::setNow(double secondsSinceEpoch) {
     gSimulatedNow = secondsSinceEpoch;
 }
 
-void Clock::reset() { gSimulated = false; }
+void Clock::startAt(double secondsSinceEpoch) {
+    if (gSimulated) {
+        gSimulatedNow = secondsSinceEpoch;
+    } else {
+        gOffset = 0;
+        gOffset = secondsSinceEpoch - realNow();
+    }
+}
+
+void Clock::reset() {
+    gSimulated = false;
+    gOffset = 0;
+}
+
+bool Clock::parseLocalTime(const std::string& text, int64_t& secondsSinceEpoch) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+    if (text.size() != 19 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &year, &month, &day, &hour, &minute, &second,
+                    &used) != 6 ||
+        used != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+        return false;
+    }
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u}) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const std::time_t at = std::mktime(&local);
+    // mktime normalises out-of-range fields (February 30 becomes March 2): refuse those.
+    if (at == std::time_t(-1) || local.tm_year != year - 1900 || local.tm_mon != month - 1 || local.tm_mday != day ||
+        local.tm_min != minute || local.tm_sec != second) {
+        return false;
+    }
+    secondsSinceEpoch = static_cast<int64_t>(at);
+    return true;
+}
 
 }  // namespace jb

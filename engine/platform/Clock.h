@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace jb {
 
@@ -13,7 +14,14 @@ public:
     static void setSimulated(bool simulated);  // headless: time moves only through advance()
     static void advance(double seconds);
     static void setNow(double secondsSinceEpoch);  // pins (or re-pins) the simulated clock
-    static void reset();                  // back to the real clock
+    // The clock reads this instant now and runs on from it: with advance() when simulated, with
+    // the real clock otherwise (--clock).
+    static void startAt(double secondsSinceEpoch);
+    static void reset();                  // back to the real clock, without any start offset
+
+    // Local time "YYYY-MM-DD HH:MM:SS" as seconds since the epoch; false for anything else,
+    // including dates that do not exist (2023-02-30).
+    static bool parseLocalTime(const std::string& text, int64_t& secondsSinceEpoch);
 };
 
 }  // namespace jb

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Clock.h"
+
 namespace jb {
 
 const char* commandLineUsage() {
     return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
-           "                  [--autoplay[=casual]] [--analytics URL]\n";
+           "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n";
 }
 
 namespace {
@@ -107,6 +109,14 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             }
         } else if (name == "--analytics") {
             if (!take(o.analyticsUrl)) return CommandLineResult::Error;
+        } else if (name == "--clock") {
+            std::string v;
+            if (!take(v)) return CommandLineResult::Error;
+            if (!Clock::parseLocalTime(v, o.clockStart)) {
+                error = "--clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'";
+                return CommandLineResult::Error;
+            }
+            o.clockGiven = true;
         } else {
             error = "unknown option " + arg;
             return CommandLineResult::Error;

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 #include "base/Report.h"
 #include "input/TouchDispatcher.h"
+#include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/FrameReport.h"
 #include "platform/InputScript.h"
@@ -58,6 +59,68 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     LaunchOptions o;
     std::string error;
     EXPECT_EQ(parse({"--help"}, o, error), CommandLineResult::Help);
+}
+
+TEST(CommandLine, ClockStartsAtALocalTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"2024-01-05 12:00:00", true, 1704456000},
+        {"2024-02-29 23:59:59", true, 1709251199},   // a leap day
+        {"1999-12-31 00:00:00", true, 946598400},
+        {"2023-02-29 10:00:00", false, 0},           // no such day
+        {"2024-04-31 10:00:00", false, 0},
+        {"2024-13-01 10:00:00", false, 0},
+        {"2024-01-05 24:00:00", false, 0},
+        {"2024-01-05 12:60:00", false, 0},
+        {"2024-01-05T12:00:00", false, 0},
+        {"2024-1-5 12:00:00", false, 0},
+        {"2024-01-05 12:00", false, 0},
+        {"2024-01-05 12:00:00 ", false, 0},
+        {"+024-01-05 12:00:00", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions o;
+        std::string error;
+        EXPECT_EQ(parse({"--clock", c.text}, o, error), c.ok ? CommandLineResult::Run : CommandLineResult::Error)
+            << c.text;
+        EXPECT_EQ(o.clockGiven, c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(o.clockStart, c.seconds) << c.text;
+        } else {
+            EXPECT_NE(error.find("--clock"), std::string::npos) << error;
+        }
+    }
+    LaunchOptions o;
+    std::string error;
+    EXPECT_EQ(parse({"--clock"}, o, error), CommandLineResult::Error);
+    EXPECT_FALSE(o.clockGiven);
+}
+
+TEST(Clock, StartsWhereAskedAndRunsOn) {
+    // Headless: from the start instant with the stepped frames only.
+    Clock::setSimulated(true);
+    Clock::startAt(1704456000);
+    EXPECT_EQ(Clock::nowSeconds(), 1704456000);
+    for (int i = 0; i < 90; ++i) Clock::advance(1.0 / 60);
+    EXPECT_EQ(Clock::nowSeconds(), 1704456001);
+    Clock::reset();
+
+    // In a window: from the start instant with the real clock (an instant far from today).
+    Clock::startAt(946598400);
+    const int64_t first = Clock::nowSeconds();
+    EXPECT_GE(first, 946598400);
+    EXPECT_LT(first, 946598400 + 60);
+    Clock::advance(3600);   // not simulated: frames do not move it
+    EXPECT_LT(Clock::nowSeconds(), 946598400 + 60);
+    Clock::reset();
+    EXPECT_GT(Clock::nowSeconds(), 1700000000);
 }
 
 TEST(InputScript, ExpandsSwipesAndKeepsFrameOrder) {
