@@ -41,11 +41,12 @@ void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
     end_ = start_ + delta_;
+    stacked_.start(start_);
 }
 
 void MoveBy::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1 ? end_ : start_ + delta_ * t);
+    target_->setPosition(stacked_.next(target_->getPosition(), t >= 1 ? end_ : start_ + delta_ * t));
 }
 
 MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
@@ -58,9 +59,10 @@ bool MoveTo::init(float duration, const Vec2& position) {
     return true;
 }
 
+// The way to the destination is fixed when the move starts; from then on it adds up with
+// other moves like a MoveBy.
 void MoveTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    MoveBy::startWithTarget(target);
     delta_ = destination_ - start_;
     end_ = destination_;
 }
@@ -85,18 +87,19 @@ void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
     end_ = start_ + delta_;
+    stacked_.start(start_);
 }
 
 void JumpBy::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
-        target_->setPosition(end_);
-        return;
+    Vec2 own = end_;
+    if (t < 1) {
+        // Each hop is a parabola of the given height over 1/jumps of the time.
+        float hop = std::fmod(t * float(jumps_), 1.f);
+        float y = height_ * 4 * hop * (1 - hop) + delta_.y * t;
+        own = start_ + Vec2(delta_.x * t, y);
     }
-    // Each hop is a parabola of the given height over 1/jumps of the time.
-    float hop = std::fmod(t * float(jumps_), 1.f);
-    float y = height_ * 4 * hop * (1 - hop) + delta_.y * t;
-    target_->setPosition(start_ + Vec2(delta_.x * t, y));
+    target_->setPosition(stacked_.next(target_->getPosition(), own));
 }
 
 JumpBy* JumpBy::clone() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
@@ -139,17 +142,18 @@ void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getPosition();
     end_ = start_ + config_.endPosition;
+    stacked_.start(start_);
 }
 
 void BezierBy::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
-        target_->setPosition(end_);
-        return;
+    Vec2 own = end_;
+    if (t < 1) {
+        float x = bezierAt(0, config_.controlPoint_1.x, config_.controlPoint_2.x, config_.endPosition.x, t);
+        float y = bezierAt(0, config_.controlPoint_1.y, config_.controlPoint_2.y, config_.endPosition.y, t);
+        own = start_ + Vec2(x, y);
     }
-    float x = bezierAt(0, config_.controlPoint_1.x, config_.controlPoint_2.x, config_.endPosition.x, t);
-    float y = bezierAt(0, config_.controlPoint_1.y, config_.controlPoint_2.y, config_.endPosition.y, t);
-    target_->setPosition(start_ + Vec2(x, y));
+    target_->setPosition(stacked_.next(target_->getPosition(), own));
 }
 
 BezierBy* BezierBy::clone() const { return BezierBy::create(duration_, config_); }
@@ -211,10 +215,11 @@ bool RotateBy::init(float duration, float degrees) {
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     start_ = target->getRotation();
+    stacked_.start(start_);
 }
 
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(start_ + delta_ * t);
+    if (target_) target_->setRotation(stacked_.next(target_->getRotation(), start_ + delta_ * t));
 }
 
 RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, delta_); }
@@ -241,18 +246,16 @@ void ScaleTo::startWithTarget(Node* target) {
     if (relative_) {
         endX_ = startX_ * byX_;
         endY_ = startY_ * byY_;
+        stacked_.start(Vec2(startX_, startY_));
     }
 }
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1) {
-        target_->setScaleX(endX_);
-        target_->setScaleY(endY_);
-        return;
-    }
-    target_->setScaleX(lerp(startX_, endX_, t));
-    target_->setScaleY(lerp(startY_, endY_, t));
+    Vec2 own = t >= 1 ? Vec2(endX_, endY_) : Vec2(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
+    if (relative_) own = stacked_.next(Vec2(target_->getScaleX(), target_->getScaleY()), own);
+    target_->setScaleX(own.x);
+    target_->setScaleY(own.y);
 }
 
 ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, byX_, byY_); }
@@ -311,14 +314,22 @@ bool TintBy::init(float duration, int16_t dr, int16_t dg, int16_t db) {
 void TintBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     from_ = target->getColor();
+    stackedR_.start(from_.r);
+    stackedG_.start(from_.g);
+    stackedB_.start(from_.b);
 }
 
 void TintBy::update(float t) {
     if (!target_) return;
-    auto channel = [t](uint8_t from, int16_t delta) {
-        return uint8_t(std::lround(std::clamp(float(from) + float(delta) * t, 0.f, 255.f)));
+    auto channel = [t](StackedValue<int>& stacked, uint8_t current, uint8_t from, int16_t delta) {
+        int own = int(std::lround(float(from) + float(delta) * t));
+        auto written = uint8_t(std::clamp(stacked.next(current, own), 0, 255));
+        stacked.wrote(written);
+        return written;
     };
-    target_->setColor({channel(from_.r, dr_), channel(from_.g, dg_), channel(from_.b, db_)});
+    const Color3B now = target_->getColor();
+    target_->setColor({channel(stackedR_, now.r, from_.r, dr_), channel(stackedG_, now.g, from_.g, dg_),
+                       channel(stackedB_, now.b, from_.b, db_)});
 }
 
 TintBy* TintBy::clone() const { return TintBy::create(duration_, dr_, dg_, db_); }

@@ -12,6 +12,29 @@ namespace jb {
 class Animation;
 class SpriteFrame;
 
+// Relative ("by") actions add the change of their own value since their last step to the
+// node's current value, so that two of them on one node add up, and a node moved by something
+// else meanwhile keeps that move. Without interference the end value is exact.
+template <class T>
+class StackedValue {
+public:
+    void start(const T& value) {
+        last_ = value;
+        drift_ = T{};
+    }
+    // current: the node's value now; own: the value this action alone would give it.
+    T next(const T& current, const T& own) {
+        drift_ += current - last_;
+        last_ = own + drift_;
+        return last_;
+    }
+    // When the value written was not the one returned (clamped, for example).
+    void wrote(const T& value) { last_ = value; }
+
+private:
+    T last_{}, drift_{};
+};
+
 // ---- moves
 
 class MoveBy : public ActionInterval {
@@ -24,6 +47,7 @@ public:
 
 protected:
     Vec2 delta_, start_, end_;
+    StackedValue<Vec2> stacked_;
 };
 
 class MoveTo : public MoveBy {
@@ -48,6 +72,7 @@ public:
 
 protected:
     Vec2 delta_, start_, end_;
+    StackedValue<Vec2> stacked_;
     float height_ = 0;
     int jumps_ = 1;
 };
@@ -80,6 +105,7 @@ public:
 protected:
     BezierConfig config_;  // relative to start_
     Vec2 start_, end_;
+    StackedValue<Vec2> stacked_;
 };
 
 class BezierTo : public BezierBy {
@@ -116,6 +142,7 @@ public:
 
 private:
     float delta_ = 0, start_ = 0;
+    StackedValue<float> stacked_;
 };
 
 class ScaleTo : public ActionInterval {
@@ -130,7 +157,8 @@ public:
 protected:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
     float byX_ = 1, byY_ = 1;
-    bool relative_ = false;
+    bool relative_ = false;   // ScaleBy: adds up like the other relative actions
+    StackedValue<Vec2> stacked_;
 };
 
 class ScaleBy : public ScaleTo {
@@ -165,6 +193,7 @@ public:
 private:
     int16_t dr_ = 0, dg_ = 0, db_ = 0;
     Color3B from_;
+    StackedValue<int> stackedR_, stackedG_, stackedB_;
 };
 
 class FadeTo : public ActionInterval {

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -147,6 +149,95 @@ TEST_F(EngineTest, RepeatForeverKeepsItsPhase) {
     step(60 * 5 + 15);
     EXPECT_NEAR(node->getPositionX(), 5, 1e-3);
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
+}
+
+namespace {
+// Actions started on one node at given frames, and the node's values checked at given frames.
+struct Stacking {
+    const char* name;
+    std::vector<std::pair<int, std::function<Action*()>>> starts;
+    std::vector<std::pair<int, std::function<void(Node*)>>> checks;
+};
+}  // namespace
+
+// Relative actions add their change to whatever the node's value is, so overlapping moves,
+// turns, scales and tints sum instead of overwriting one another.
+TEST_F(EngineTest, RelativeActionsAddUp) {
+    Scene* scene = runScene();
+    const std::vector<Stacking> cases = {
+        {"two overlapping moves",
+         {{0, [] { return MoveBy::create(1, Vec2(100, 0)); }}, {30, [] { return MoveBy::create(1, Vec2(0, 50)); }}},
+         {{30, [](Node* n) { expectAt(n, Vec2(50, 0)); }},
+          {60, [](Node* n) { expectAt(n, Vec2(100, 25)); }},
+          {90, [](Node* n) { expectAt(n, Vec2(100, 50)); }}}},
+        {"a move during a move-to",
+         {{0, [] { return MoveTo::create(1, Vec2(100, 0)); }}, {0, [] { return MoveBy::create(0.5f, Vec2(0, 40)); }}},
+         {{30, [](Node* n) { expectAt(n, Vec2(50, 40)); }}, {60, [](Node* n) { expectAt(n, Vec2(100, 40)); }}}},
+        {"a tip sent down again half-way up ends where it came down to",
+         {{0, [] { return MoveBy::create(0.5f, Vec2(0, 100)); }}, {15, [] { return MoveBy::create(0.5f, Vec2(0, -100)); }}},
+         {{30, [](Node* n) { expectAt(n, Vec2(0, 50)); }}, {45, [](Node* n) { expectAt(n, Vec2(0, 0)); }}}},
+        {"a jump and a Bezier path on a drifting node",
+         {{0, [] { return JumpBy::create(1, Vec2(60, 0), 30, 1); }},
+          {0, [] { return BezierBy::create(1, BezierConfig{Vec2(0, -20), Vec2(0, -5), Vec2(0, -15)}); }},
+          {0, [] { return MoveBy::create(1, Vec2(-10, 0)); }}},
+         {{30, [](Node* n) { expectAt(n, Vec2(25, 30 - 10)); }}, {60, [](Node* n) { expectAt(n, Vec2(50, -20)); }}}},
+        {"a turn stacked on a turn",
+         {{0, [] { return RotateBy::create(1, 90); }}, {0, [] { return RotateBy::create(1, 90); }}},
+         {{30, [](Node* n) { EXPECT_NEAR(n->getRotation(), 90, 1e-3); }},
+          {60, [](Node* n) { EXPECT_EQ(n->getRotation(), 180); }}}},
+        {"each endless turn added makes the node spin faster",
+         {{0, [] { return RepeatForever::create(RotateBy::create(1, 720)); }},
+          {60, [] { return RepeatForever::create(RotateBy::create(1, 720)); }}},
+         {{60, [](Node* n) { EXPECT_NEAR(n->getRotation(), 720, 1e-2); }},
+          {120, [](Node* n) { EXPECT_NEAR(n->getRotation(), 720 + 1440, 1e-2); }}}},
+        {"a turn to an angle still ends on it",
+         {{0, [] { return RotateTo::create(1, 45); }}},
+         {{60, [](Node* n) { EXPECT_EQ(n->getRotation(), 45); }}}},
+        {"scales and tints by add their changes",
+         {{0, [] { return ScaleBy::create(1, 2); }}, {0, [] { return ScaleBy::create(1, 2); }},
+          {0, [] { return TintBy::create(1, -100, 0, 0); }}, {0, [] { return TintBy::create(1, -200, 0, 0); }}},
+         {{60, [](Node* n) {
+              EXPECT_FLOAT_EQ(n->getScaleX(), 3);
+              EXPECT_EQ(n->getColor(), Color3B(0, 255, 255));
+          }}}},
+    };
+    for (const Stacking& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        scene->addChild(node);
+        size_t next = 0;
+        int last = 0;
+        for (const auto& check : c.checks) last = std::max(last, check.first);
+        for (int frame = 0; frame <= last; ++frame) {
+            for (; next < c.starts.size() && c.starts[next].first == frame; ++next) node->runAction(c.starts[next].second());
+            for (const auto& check : c.checks)
+                if (check.first == frame) check.second(node);
+            step();
+        }
+        node->removeFromParent();
+    }
+}
+
+// Ten thousand frames of endless relative actions leave no drift: a move back and forth is
+// back at its start after whole cycles, endless turns land on whole multiples, and an endless
+// move forward has gone exactly its cycles' way.
+TEST_F(EngineTest, EndlessRelativeActionsDoNotDrift) {
+    Scene* scene = runScene();
+    Node* swinging = Node::create();
+    Node* walking = Node::create();
+    scene->addChild(swinging);
+    scene->addChild(walking);
+    swinging->setPosition(3.7f, -2.1f);
+    swinging->runAction(RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(10.3f, 7.1f)),
+                                                               MoveBy::create(0.5f, Vec2(-10.3f, -7.1f)))));
+    swinging->runAction(RepeatForever::create(RotateBy::create(1, 720)));
+    walking->runAction(RepeatForever::create(MoveBy::create(1, Vec2(0.1f, 0))));
+    step(10020);   // 167 s
+    EXPECT_NEAR(swinging->getPositionX(), 3.7, 1e-4);
+    EXPECT_NEAR(swinging->getPositionY(), -2.1, 1e-4);
+    EXPECT_NEAR(swinging->getRotation(), 167 * 720, 1e-2);
+    EXPECT_NEAR(walking->getPositionX(), 16.7, 1e-4);
+    EXPECT_EQ(swinging->numberOfRunningActions(), 2u);
 }
 
 TEST_F(EngineTest, ActionsAreStoppedByTagOrAllAtOnce) {
