@@ -66,7 +66,8 @@ constexpr int kBossHitsPerShake = 5;
 constexpr int kEffectZ = -12;
 constexpr int kFreezeBatchTag = 99;
 constexpr int kCrazyBatchTag = 98;
-constexpr int kSwordBatchTag = 99;
+// Not 99: that is a blade's tag in the same node, and a lookup by tag finds the first match.
+constexpr int kSwordBatchTag = 97;
 constexpr int kSwordTags[3] = {100, 99, 98};
 constexpr int kDoubleTurnTag = 50;
 constexpr int kPitayaCutTag = 0x7174;
@@ -762,6 +763,12 @@ void GameLayer::comboScore() {
 
 void GameLayer::gameOverDelay() {
     if (m_ended) return;
+    // A level that ends while the pitaya is being cut ends its slow motion at once and counts
+    // its reward now, so that the result holds it.
+    if (m_pitayaActive) {
+        unschedule(&GameLayer::pitayaEnd);
+        pitayaEnd(0);
+    }
     gameAccount();
 }
 
@@ -893,9 +900,24 @@ jb::Scene* GameLayer::pushSnapshotScene(jb::Node* layer, int z) {
         scene->addChild(picture, -1);
     }
     profile()->setPause(true);
+    // The pushed screen runs at normal speed (a boss warning lasts its 4.8 s even during freeze
+    // or the pitaya); the fight gets its own time scale back when it is shown again.
+    if (!m_timeScaleHeld) {
+        m_coveredTimeScale = scheduler()->getTimeScale();
+        m_timeScaleHeld = true;
+    }
+    scheduler()->setTimeScale(1.0f);
     if (layer) scene->addChild(layer, z);
     director->pushScene(scene);
     return scene;
+}
+
+void GameLayer::onEnter() {
+    DrawLines::onEnter();
+    if (m_timeScaleHeld) {
+        m_timeScaleHeld = false;
+        scheduler()->setTimeScale(m_coveredTimeScale);
+    }
 }
 
 void GameLayer::showPause() {

@@ -54,6 +54,8 @@ public:
     GameLayer();
     ~GameLayer() override;
     bool init() override;
+    // Shown again after a pushed screen closed: the fight's time scale comes back.
+    void onEnter() override;
 
     // --- start
     void begin();
@@ -285,6 +287,9 @@ private:
     bool m_bombDeath = false;
     bool m_ended = false;
     int m_pauseAction = kActionPlay;
+    // The fight's time scale while a pushed screen runs at normal speed over it.
+    float m_coveredTimeScale = 1;
+    bool m_timeScaleHeld = false;
     float m_launchSoundTime = 0;
     int m_curLevel = 0;
 

@@ -1,8 +1,10 @@
 #include "GameLayerTestSupport.h"
 
 
+#include "Survival/GameOver.h"
 #include "Survival/TipLayer.h"
 #include "Fight/AttackLayer.h"
+#include "scene/Sprite.h"
 
 namespace {
 
@@ -384,4 +386,88 @@ TEST_F(GameLayerTest, ModeVisualsComeBackAndWindDown) {
     runFast(4.5);
     EXPECT_FALSE(fight->isSwordActive());
     EXPECT_EQ(blade->numberOfRunningActions(), 0u);
+}
+
+// The sword's star batch has a tag of its own: every whirl, the first included, sends stars
+// along their curves, the batch itself never turns, and the blades spin faster and faster.
+TEST_F(GameLayerTest, SwordStarsFlyInAndBladesSpeedUp) {
+    profile()->setSwordNum(1);
+    GameLayer* fight = startFight();
+    fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagSword));
+    jb::Node* sword = fight->getSwordNode();
+    for (int i = 0; i < 10 && !sword->isVisible(); ++i) step();   // up to the first whirl
+    ASSERT_TRUE(fight->isSwordActive());
+    auto* stars = dynamic_cast<jb::SpriteBatchNode*>(sword->getChildByTag(97));
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->getChildrenCount(), 8u);
+    jb::Node* blades[3] = {sword->getChildByTag(100), sword->getChildByTag(99), sword->getChildByTag(98)};
+    for (jb::Node* blade : blades) ASSERT_EQ(dynamic_cast<jb::SpriteBatchNode*>(blade), nullptr);
+
+    auto turnPerFrame = [&](jb::Node* blade) {
+        const float before = blade->getRotation();
+        step();
+        return blade->getRotation() - before;
+    };
+    const float early[3] = {turnPerFrame(blades[0]), turnPerFrame(blades[1]), turnPerFrame(blades[2])};
+    run(1);
+    const float later[3] = {turnPerFrame(blades[0]), turnPerFrame(blades[1]), turnPerFrame(blades[2])};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "blade " << i);
+        const float sign = i == 1 ? -1.f : 1.f;   // the middle blade turns anticlockwise
+        EXPECT_GT(sign * early[i], 0);
+        EXPECT_GT(sign * later[i], 10 * sign * early[i]);
+    }
+    EXPECT_EQ(stars->getRotation(), 0);
+    EXPECT_EQ(stars->numberOfRunningActions(), 0u);
+    EXPECT_GT(stars->getChildrenCount(), 8u);
+}
+
+// A level that ends while the pitaya is being cut (its clock runs out, or the deadly bomb is
+// cut) leaves slow motion at once and counts the pitaya's reward before the result: the
+// result screen counts up to the score that was saved, and nothing is added later.
+TEST_F(GameLayerTest, LevelEndingDuringThePitayaCountsItsRewardFirst) {
+    const struct {
+        const char* name;
+        bool deadlyBomb;
+    } cases[] = {{"the clock runs out", false}, {"the deadly bomb is cut", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->purge();
+        director()->initHeadless();
+        MapEventsNode::freeMapEventsNode();
+        resetProfile();
+        FightSetup setup;
+        setup.level = 2;
+        GameLayer* fight = startFight(setup);
+        runFast(29.8);   // 0.2 s left: less than the pitaya's slow motion
+        ASSERT_FALSE(fight->isEnded());
+        for (int i = 0; i < 12; ++i) cut(fight, 12, true);   // enough for a star
+        fight->createPitaya();
+        MySpriteManager* monsters = fight->getSpriteManager();
+        MonsterSprite* pitaya = monsters->getPitaya();
+        ASSERT_NE(pitaya, nullptr);
+        for (int hit = 0; hit < 12; ++hit) {
+            monsters->getMonsterWithTouchPos(pitaya->getPosition(), 0.5f);
+            monsters->MonsterOutOfTouchPos(kFar);
+        }
+        ASSERT_TRUE(fight->isPitayaActive());
+        const int before = fight->getCurScore();
+        if (c.deadlyBomb) cut(fight, 23);
+        for (int frame = 0; frame < 600 && !fight->isEnded(); ++frame) step();
+        ASSERT_TRUE(fight->isEnded());
+        EXPECT_FALSE(fight->isPitayaActive());
+        EXPECT_FLOAT_EQ(timeScale(), 1);
+        EXPECT_EQ(monsters->getPitaya(), nullptr);
+        const int final = fight->getCurScore();
+        if (c.deadlyBomb) EXPECT_EQ(final, 0);
+        else EXPECT_GE(final, (before + 2 * 12) * 102 / 100);
+
+        GameOver* result = childOf<GameOver>(fight);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getResult().score, final);
+        run(8);   // the banner, the reveal and the count-up, long past the pitaya's 6 s
+        EXPECT_EQ(fight->getCurScore(), final);
+        EXPECT_EQ(result->getShownScore(), final);
+        EXPECT_EQ(profile()->getCurLevelScore(), c.deadlyBomb ? 0 : final);
+    }
 }
