@@ -41,7 +41,7 @@ double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 void BM_SceneGraphVersusRawQuads(benchmark::State& state) {
     setLogQuiet(true);
     Director* director = Director::getInstance();
-    director->initHeadless();
+    director->initHeadless(HeadlessBackend::Sdl);  // the raw side draws with SDL
     Renderer& renderer = *director->getRenderer();
     Scene* scene = Scene::create();
     director->runWithScene(scene);

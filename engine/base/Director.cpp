@@ -49,8 +49,8 @@ Director::Director()
     registerActionManager(*scheduler_, *actionManager_);
 }
 
-bool Director::initHeadless() {
-    setRenderer(Renderer::createHeadless(int(designSize_.width), int(designSize_.height)));
+bool Director::initHeadless(HeadlessBackend backend) {
+    setRenderer(Renderer::createHeadless(int(designSize_.width), int(designSize_.height), backend));
     fixedStep_ = true;
     return renderer_ != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "render/Image.h"
+#include "render/Renderer.h"
 
 namespace jb {
 
@@ -34,8 +35,8 @@ public:
     static Director* getInstance();
 
     // --- set-up
-    // Software rendering into an offscreen surface of the design size (also for tests).
-    bool initHeadless();
+    // Software rendering into an offscreen picture of the design size (also for tests).
+    bool initHeadless(HeadlessBackend backend = HeadlessBackend::Pixman);
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return renderer_.get(); }
     // Fixed time step: every frame advances scheduler time and the clock by the interval.

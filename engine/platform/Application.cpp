@@ -247,7 +247,8 @@ int runApplication(Application& app, int argc, char** argv) {
     Window window;
     if (options.headless) {
         Clock::setSimulated(true);
-        if (!director->initHeadless()) {
+        const HeadlessBackend backend = options.renderer == "sdl" ? HeadlessBackend::Sdl : HeadlessBackend::Pixman;
+        if (!director->initHeadless(backend)) {
             std::fprintf(stderr, "juiceblade: cannot start the software renderer\n");
             return 1;
         }

@@ -11,7 +11,8 @@ namespace jb {
 const char* commandLineUsage() {
     return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
-           "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n";
+           "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
+           "                  [--renderer pixman|sdl]\n";
 }
 
 namespace {
@@ -117,6 +118,12 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
                 return CommandLineResult::Error;
             }
             o.clockGiven = true;
+        } else if (name == "--renderer") {
+            if (!take(o.renderer)) return CommandLineResult::Error;
+            if (o.renderer != "pixman" && o.renderer != "sdl") {
+                error = "--renderer takes pixman or sdl, not '" + o.renderer + "'";
+                return CommandLineResult::Error;
+            }
         } else {
             error = "unknown option " + arg;
             return CommandLineResult::Error;

@@ -6,6 +6,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
+#include "render/Renderer.h"
 #include "scene/Scene.h"
 
 namespace jb {
@@ -36,6 +37,7 @@ nlohmann::ordered_json frameReport(long frames) {
     const FrameStats& stats = director->stats();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     out["frames"] = frames;
+    out["renderer"] = director->getRenderer() ? director->getRenderer()->backendName() : "";
     out["framesDrawn"] = stats.drawMs.size();
     out["updateMs"] = summary(stats.updateMs);
     out["drawMs"] = summary(stats.drawMs);

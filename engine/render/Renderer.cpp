@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "base/Log.h"
+#include "render/PixmanCanvas.h"
 #include "render/Texture2D.h"
 
 namespace jb {
@@ -62,8 +63,16 @@ bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
 Renderer* Renderer::active() { return gActive; }
 void Renderer::setActive(Renderer* renderer) { gActive = renderer; }
 
-std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPixels) {
+std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPixels, HeadlessBackend backend) {
     std::unique_ptr<Renderer> r(new Renderer());
+    if (backend == HeadlessBackend::Pixman) {
+        r->canvas_ = PixmanCanvas::create(widthPixels, heightPixels);
+        if (!r->canvas_ || !r->setup()) {
+            log("pixman canvas %dx%d could not be made", widthPixels, heightPixels);
+            return nullptr;
+        }
+        return r;
+    }
     r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!r->surface_) {
         log("headless surface: %s", SDL_GetError());
@@ -94,6 +103,13 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
 }
 
 bool Renderer::setup() {
+    if (canvas_) {
+        premultiplied_ = true;
+        TargetState screen;
+        screen.pixelSize = outputPixelSize();
+        targets_.push_back(screen);
+        return true;
+    }
     premultipliedMode_ = compose(BlendFunc::premultiplied());
     oneOneMode_ = compose({BlendFactor::One, BlendFactor::One});
     premultiplied_ = SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(premultipliedMode_)) == 0;
@@ -117,6 +133,7 @@ Renderer::~Renderer() {
 }
 
 const char* Renderer::backendName() const {
+    if (canvas_) return "pixman";
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
     return info.name;
@@ -124,6 +141,7 @@ const char* Renderer::backendName() const {
 
 Size Renderer::outputPixelSize() const {
     if (surface_) return Size(float(surface_->w), float(surface_->h));
+    if (canvas_) return Size(float(canvas_->width()), float(canvas_->height()));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return Size(float(w), float(h));
@@ -136,6 +154,9 @@ Vec2 Renderer::windowToDesign(float px, float py) const {
     } else if (surface_) {
         w = surface_->w;
         h = surface_->h;
+    } else if (canvas_) {
+        w = canvas_->width();
+        h = canvas_->height();
     }
     if (w <= 0 || h <= 0) return {};
     return {px * designSize_.width / w, (h - py) * designSize_.height / h};
@@ -159,8 +180,12 @@ void Renderer::beginFrame(Color4B clearColor) {
     float sx = screen.pixelSize.width / designSize_.width;
     float sy = screen.pixelSize.height / designSize_.height;
     screen.projection = {sx, 0, 0, -sy, 0, screen.pixelSize.height};
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (canvas_) {
+        canvas_->select(nullptr, nullptr);
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
     drawCalls_ = 0;
     clear(clearColor);
 }
@@ -186,6 +211,10 @@ bool Renderer::takeCapture(Image& out) {
 
 void Renderer::clear(Color4B c) {
     flush();
+    if (canvas_) {
+        canvas_->clear(c);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     // Clear ignores the clip rectangle in SDL; a filled rectangle honours it.
@@ -323,7 +352,20 @@ void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int 
     }
 }
 
+void Renderer::notePixmanBatch(Texture2D* texture, BlendFunc blend) {
+    if (pixmanBatchOpen_ && texture == pixmanBatchTexture_ && blend == pixmanBatchBlend_) return;
+    pixmanBatchOpen_ = true;
+    pixmanBatchTexture_ = texture;
+    pixmanBatchBlend_ = blend;
+    ++drawCalls_;
+}
+
 void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend) {
+    if (canvas_) {
+        notePixmanBatch(texture, blend);
+        canvas_->drawQuad(texture, quad, blend);
+        return;
+    }
     SDL_Texture* t = texture ? texture->sdlTexture() : nullptr;
     if (texture && !t) return;
     const uint32_t mode = blendMode(blend);
@@ -332,6 +374,12 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend)
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend) {
+    if (canvas_) {
+        if (count < 3) return;
+        notePixmanBatch(texture, blend);
+        canvas_->drawTriangles(texture, vertices, count - count % 3, blend);
+        return;
+    }
     SDL_Texture* t = texture ? texture->sdlTexture() : nullptr;
     if ((texture && !t) || count < 3) return;
     count -= count % 3;
@@ -375,6 +423,10 @@ void Renderer::drawSolidRect(const Rect& rect, Color4B c, const AffineTransform&
                        t.apply({rect.minX(), rect.maxY()}), t.apply({rect.maxX(), rect.maxY()})};
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) quad[i] = {corners[i].x, corners[i].y, c.r, c.g, c.b, c.a, 0, 0};
+    if (canvas_) {
+        drawQuad(nullptr, quad, blend);
+        return;
+    }
     if (!premultiplied_ && c.a == 0 && blend == BlendFunc::premultiplied()) {
         for (Vertex& v : quad) v.a = 255;
         submit(nullptr, SDL_BLENDMODE_ADD, quad, 4, true);
@@ -384,6 +436,7 @@ void Renderer::drawSolidRect(const Rect& rect, Color4B c, const AffineTransform&
 }
 
 void Renderer::flush() {
+    pixmanBatchOpen_ = false;
     if (indices_.empty()) return;
     if (batchTexture_) {
         SDL_SetTextureBlendMode(batchTexture_, SDL_BlendMode(batchMode_));
@@ -399,6 +452,10 @@ void Renderer::flush() {
 
 void Renderer::applyClip() {
     const TargetState& s = state();
+    if (canvas_) {
+        canvas_->select(s.picture, s.clips.empty() ? nullptr : &s.clips.back());
+        return;
+    }
     if (s.clips.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -444,11 +501,12 @@ void Renderer::pushTarget(Texture2D* target) {
     flush();
     TargetState s;
     s.target = target->sdlTexture();
+    s.picture = target->picture();
     s.pixelSize = target->getContentSizeInPixels();
     // One design point is contentScale_ pixels of the target; rows go bottom first, as in GL.
     s.projection = {contentScale_, 0, 0, contentScale_, 0, 0};
     targets_.push_back(s);
-    SDL_SetRenderTarget(renderer_, s.target);
+    if (!canvas_) SDL_SetRenderTarget(renderer_, s.target);
     applyClip();
 }
 
@@ -457,7 +515,7 @@ void Renderer::popTarget() {
     assert(targets_.size() > 1 && "popTarget without pushTarget");
     if (targets_.size() <= 1) return;
     targets_.pop_back();
-    SDL_SetRenderTarget(renderer_, state().target);
+    if (!canvas_) SDL_SetRenderTarget(renderer_, state().target);
     applyClip();
 }
 
@@ -466,6 +524,7 @@ Image Renderer::readPixels() {
     Image image;
     int w = int(state().pixelSize.width), h = int(state().pixelSize.height);
     if (w <= 0 || h <= 0) return image;
+    if (canvas_) return canvas_->readPixels();
     image.width = w;
     image.height = h;
     image.pixels.resize(size_t(w) * h);

@@ -10,10 +10,15 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
+typedef union pixman_image pixman_image_t;
 
 namespace jb {
 
+class PixmanCanvas;
 class Texture2D;
+
+// What draws headless runs: pixman (the default) or SDL's software renderer (the reference).
+enum class HeadlessBackend { Pixman, Sdl };
 
 // One vertex: position in pixels of the current target, colour premultiplied by its alpha,
 // texture coordinates 0..1. Same layout as SDL_Vertex.
@@ -36,13 +41,14 @@ struct BlendFunc {
     static constexpr BlendFunc alphaBlend() { return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}; }
 };
 
-// Drawing through SDL_Renderer. Two ways to make one: a window (GPU when present) or headless
-// (software rendering into an offscreen surface). Everything the scene graph draws goes through
-// here: quads and triangles are batched, and consecutive geometry that shares texture and blend
-// state leaves in one SDL_RenderGeometry call (one draw call).
+// Everything the scene graph draws goes through here. Two ways to make one: a window (SDL_Renderer,
+// GPU when present) or headless (software drawing into an offscreen picture, on pixman or SDL's
+// software renderer). Consecutive geometry that shares texture and blend state is one draw call
+// (on SDL one SDL_RenderGeometry call).
 class Renderer {
 public:
-    static std::unique_ptr<Renderer> createHeadless(int widthPixels, int heightPixels);
+    static std::unique_ptr<Renderer> createHeadless(int widthPixels, int heightPixels,
+                                                    HeadlessBackend backend = HeadlessBackend::Pixman);
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
     ~Renderer();
 
@@ -50,8 +56,10 @@ public:
     static Renderer* active();
     static void setActive(Renderer* renderer);
 
+    // Null on the pixman backend.
     SDL_Renderer* sdl() const { return renderer_; }
-    bool isHeadless() const { return surface_ != nullptr; }
+    bool isHeadless() const { return surface_ != nullptr || canvas_ != nullptr; }
+    bool usesPixman() const { return canvas_ != nullptr; }
     // False when the backend cannot blend premultiplied colour (the software renderer): then
     // textures stay straight and colours are converted at submission (see docs/engine.md).
     bool premultipliedPipeline() const { return premultiplied_; }
@@ -118,6 +126,7 @@ private:
 
     struct TargetState {
         SDL_Texture* target = nullptr;
+        pixman_image_t* picture = nullptr;
         Size pixelSize;
         AffineTransform projection;
         std::vector<Rect> clips;  // pixel rectangles
@@ -129,7 +138,13 @@ private:
     bool copyAsRectangle(Texture2D* texture, uint32_t mode, const Vertex* quad);
     SDL_Texture* scaledCopy(Texture2D* texture, int pixelsWide, int pixelsHigh, int flip);
 
+    void notePixmanBatch(Texture2D* texture, BlendFunc blend);
+
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PixmanCanvas> canvas_;
+    Texture2D* pixmanBatchTexture_ = nullptr;
+    BlendFunc pixmanBatchBlend_;
+    bool pixmanBatchOpen_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     bool premultiplied_ = false;

@@ -5,6 +5,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "render/PixmanCanvas.h"
 #include "render/Renderer.h"
 
 namespace jb {
@@ -24,6 +25,10 @@ Texture2D* Texture2D::createRenderTarget(int pixelsWide, int pixelsHigh) {
 }
 
 Texture2D::~Texture2D() {
+    if (picture_) {
+        if (Renderer* renderer = Renderer::active()) renderer->unregisterTexture(this);
+        releasePictures();
+    }
     if (texture_) {
         if (Renderer* renderer = Renderer::active()) renderer->unregisterTexture(this);
         SDL_DestroyTexture(texture_);
@@ -42,6 +47,17 @@ bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPrem
     if (image.empty()) {
         log("texture %s: empty picture", key.c_str());
         return false;
+    }
+    if (renderer->usesPixman()) {
+        picture_ = PixmanCanvas::createPicture(image, pixelsPremultiplied, key.c_str());
+        if (!picture_) return false;
+        premultiplied_ = true;
+        width_ = image.width;
+        height_ = image.height;
+        key_ = key;
+        if (key.empty() && !pixelsPremultiplied) keptPixels_ = image;
+        renderer->registerTexture(this);
+        return true;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -74,9 +90,14 @@ bool Texture2D::initRenderTarget(int pixelsWide, int pixelsHigh) {
         log("render texture %dx%d: no renderer or empty size", pixelsWide, pixelsHigh);
         return false;
     }
-    texture_ = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 pixelsWide, pixelsHigh);
-    if (!texture_) {
+    if (renderer->usesPixman()) {
+        picture_ = PixmanCanvas::createTarget(pixelsWide, pixelsHigh);
+        if (!picture_) return false;
+    } else {
+        texture_ = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     pixelsWide, pixelsHigh);
+    }
+    if (!texture_ && !picture_) {
         log("render texture %dx%d: %s", pixelsWide, pixelsHigh, SDL_GetError());
         return false;
     }
@@ -84,7 +105,7 @@ bool Texture2D::initRenderTarget(int pixelsWide, int pixelsHigh) {
     height_ = pixelsHigh;
     target_ = true;
     premultiplied_ = true;  // blending into a cleared target yields premultiplied colour
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     renderer->registerTexture(this);
     return true;
 }
@@ -104,7 +125,7 @@ void Texture2D::setAntiAliasTexParameters() {
 
 Texture2D* Texture2D::greyTexture() {
     if (grey_) return grey_.get();
-    if (target_ || !texture_) return nullptr;
+    if (target_ || (!texture_ && !picture_)) return nullptr;
     Image source;
     if (!keptPixels_.empty()) {
         source = keptPixels_;
@@ -119,7 +140,7 @@ Texture2D* Texture2D::greyTexture() {
     bool ok = grey->init(greyscale(source), key_ + "#grey");
     if (ok) grey_ = grey;
     grey->release();
-    if (ok) {
+    if (ok && texture_) {
         SDL_ScaleMode mode;
         SDL_GetTextureScaleMode(texture_, &mode);
         SDL_SetTextureScaleMode(grey_->texture_, mode);
@@ -152,7 +173,27 @@ bool Texture2D::askScaled(int pixelsWide, int pixelsHigh, int flip) {
     return false;
 }
 
+pixman_image_t* Texture2D::pictureView(int x, int y, int pixelsWide, int pixelsHigh) {
+    if (!picture_) return nullptr;
+    const uint64_t key = (uint64_t(uint16_t(x)) << 48) | (uint64_t(uint16_t(y)) << 32) |
+                         (uint64_t(uint16_t(pixelsWide)) << 16) | uint64_t(uint16_t(pixelsHigh));
+    for (const auto& [k, view] : views_) {
+        if (k == key) return view;
+    }
+    pixman_image_t* view = PixmanCanvas::createView(picture_, x, y, pixelsWide, pixelsHigh);
+    if (view) views_.emplace_back(key, view);
+    return view;
+}
+
+void Texture2D::releasePictures() {
+    for (auto& entry : views_) PixmanCanvas::releasePicture(entry.second);
+    views_.clear();
+    PixmanCanvas::releasePicture(picture_);
+    picture_ = nullptr;
+}
+
 void Texture2D::dropDeviceTexture() {
+    releasePictures();
     texture_ = nullptr;
     for (SDL_Texture*& scaled : scaled_) scaled = nullptr;
 }

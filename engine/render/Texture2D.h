@@ -1,11 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "render/Image.h"
 
 struct SDL_Texture;
+typedef union pixman_image pixman_image_t;
 
 namespace jb {
 
@@ -33,6 +37,10 @@ public:
     bool isRenderTarget() const { return target_; }
     bool rowsBottomUp() const { return target_; }
     SDL_Texture* sdlTexture() const { return texture_; }
+    // The picture of the pixman backend (null on SDL's).
+    pixman_image_t* picture() const { return picture_; }
+    // A rectangle of the picture sharing its pixels, made once per rectangle (sheets draw frames).
+    pixman_image_t* pictureView(int x, int y, int pixelsWide, int pixelsHigh);
 
     // Nearest (alias) or linear (anti-alias) filtering when scaled.
     void setAliasTexParameters();
@@ -49,11 +57,15 @@ public:
     // Notes a size and flip asked for; true when it was asked lately (the picture stays put).
     bool askScaled(int pixelsWide, int pixelsHigh, int flip);
 
-    // The renderer is going away: the SDL texture dies with it.
+    // The renderer is going away: the SDL texture dies with it, and the picture is let go.
     void dropDeviceTexture();
 
 private:
+    void releasePictures();
+
     SDL_Texture* texture_ = nullptr;
+    pixman_image_t* picture_ = nullptr;
+    std::vector<std::pair<uint64_t, pixman_image_t*>> views_;
     struct ScaledKey {
         int wide = 0, high = 0, flip = 0;
         bool operator==(const ScaledKey& o) const { return wide == o.wide && high == o.high && flip == o.flip; }

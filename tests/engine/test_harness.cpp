@@ -27,7 +27,7 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     std::string error;
     ASSERT_EQ(parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed", "42", "--scene", "level:3",
                      "--frames", "120", "--input", "in.txt", "--screenshot", "a.png@60", "--screenshot", "b.png",
-                     "--report", "r.json", "--autoplay=casual", "--analytics", "http://localhost:1"},
+                     "--report", "r.json", "--autoplay=casual", "--analytics", "http://localhost:1", "--renderer", "sdl"},
                     o, error),
               CommandLineResult::Run)
         << error;
@@ -43,12 +43,16 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_EQ(o.autoplay, "casual");
     EXPECT_EQ(o.analyticsUrl, "http://localhost:1");
+    EXPECT_EQ(o.renderer, "sdl");
+    LaunchOptions plain;
+    EXPECT_EQ(plain.renderer, "pixman");
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--seed", "1x"},
         {"--screenshot", "a.png@"}, {"--autoplay=fast"}, {"stray"}, {"--headless=yes"},
+        {"--renderer", "opengl"}, {"--renderer"},
     };
     for (const auto& args : bad) {
         LaunchOptions o;

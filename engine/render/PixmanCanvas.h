@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "base/Types.h"
+#include "render/Image.h"
+
+typedef union pixman_image pixman_image_t;
+
+namespace jb {
+
+class Texture2D;
+struct Vertex;
+struct BlendFunc;
+
+// Headless drawing on pixman (the compositing library under cairo and the X server). Pictures
+// and targets are premultiplied a8r8g8b8 images; the renderer hands every quad and triangle
+// here in target pixels. A quad whose corners and texture corners share one affine map over a
+// rectangle of its picture is one transformed composite; other geometry is a triangle mask.
+// A tint other than white takes two steps (the picture times the colour into a scratch
+// picture, then the blend), since a per-channel mask under OVER would scale the destination
+// per channel too.
+class PixmanCanvas {
+public:
+    static std::unique_ptr<PixmanCanvas> create(int widthPixels, int heightPixels);
+    ~PixmanCanvas();
+
+    // The largest picture side accepted; larger ones are refused with a log line.
+    static constexpr int kMaxPictureSide = 16384;
+    // Premultiplied a8r8g8b8 copy of the pixels (premultiplied here unless they are already).
+    static pixman_image_t* createPicture(const Image& image, bool pixelsPremultiplied, const char* key);
+    static pixman_image_t* createTarget(int pixelsWide, int pixelsHigh);
+    static void releasePicture(pixman_image_t* picture);
+    // A view of a rectangle of the picture sharing its pixels.
+    static pixman_image_t* createView(pixman_image_t* picture, int x, int y, int wide, int high);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Drawing goes to target (null: the screen), inside clip (pixels; null: everywhere).
+    void select(pixman_image_t* target, const Rect* clip);
+    // Fills the current target inside the clip with the colour as given (premultiplied).
+    void clear(Color4B color);
+    void drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend);
+    // Triangles in target pixels, three vertices each; each takes the colour of its first vertex.
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend);
+    // Pixels of the current target as stored (premultiplied), rows as stored.
+    Image readPixels() const;
+
+private:
+    PixmanCanvas() = default;
+    struct Box {
+        int x0, y0, x1, y1;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    Box targetBox(float minX, float minY, float maxX, float maxY) const;
+    pixman_image_t* solid(Color4B premultiplied, bool componentAlpha);
+    bool ensureScratch();
+    // picture times colour composited with op onto the target over box, through mask if given;
+    // (dx, dy) is the picture's offset from target coordinates.
+    void compose(int op, pixman_image_t* picture, Color4B colour, pixman_image_t* mask, const Box& box, int dx,
+                 int dy);
+    void drawSolidTriangles(const Vertex* vertices, int count, int op);
+    void drawPictureTriangles(Texture2D* texture, const Vertex* tri, int count, int op);
+    Box rasterise(const Vertex* vertices, int count);
+
+    int width_ = 0, height_ = 0;
+    pixman_image_t* screen_ = nullptr;
+    pixman_image_t* target_ = nullptr;  // screen_ or a render target
+    int targetWide_ = 0, targetHigh_ = 0;
+    bool clipped_ = false;
+    Box clip_{0, 0, 0, 0};
+    pixman_image_t* scratch_ = nullptr;   // tinted pictures, as large as the largest target
+    pixman_image_t* coverage_ = nullptr;  // a8 triangle masks, same size
+    int scratchWide_ = 0, scratchHigh_ = 0;
+    std::unordered_map<uint64_t, pixman_image_t*> solids_;
+};
+
+}  // namespace jb
