@@ -17,6 +17,7 @@
 #include "fx/ArmatureDataCache.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
+#include "platform/DesktopWindow.h"
 #include "platform/CommandLine.h"
 #include "platform/FileUtils.h"
 #include "platform/FrameReport.h"
@@ -60,6 +61,7 @@ public:
             log("cannot open a window: %s", SDL_GetError());
             return false;
         }
+        setWindowIcon(window_, "icon.png");
         auto renderer = Renderer::createForWindow(window_);
         if (!renderer) return false;
         log("drawing with %s", renderer->backendName());
@@ -98,8 +100,7 @@ public:
                     } else if (e.key.keysym.sym == SDLK_MENU) {
                         director->dispatchMenuKey();
                     } else if (e.key.keysym.sym == SDLK_F11) {
-                        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        fullscreen_.toggle(window_);
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -127,8 +128,10 @@ public:
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
-                    Size design = director->getWinSize();
-                    Vec2 p(e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height);
+                    // Finger positions are fractions of the window; the picture is letterboxed in it.
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(window_, &w, &h);
+                    Vec2 p = renderer->windowToDesign(e.tfinger.x * float(w), e.tfinger.y * float(h));
                     if (e.type == SDL_FINGERDOWN) {
                         touches.injectTouchDown(fingerId(e.tfinger.fingerId, true), p.x, p.y);
                     } else {
@@ -176,6 +179,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    FullscreenToggle fullscreen_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
 };

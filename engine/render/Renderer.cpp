@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "base/Log.h"
+#include "render/Letterbox.h"
 #include "render/PixmanCanvas.h"
 #include "render/Texture2D.h"
 
@@ -150,8 +151,13 @@ Size Renderer::outputPixelSize() const {
 Vec2 Renderer::windowToDesign(float px, float py) const {
     int w = 0, h = 0;
     if (window_) {
+        // Window coordinates may differ from output pixels (high-density screens).
         SDL_GetWindowSize(window_, &w, &h);
-    } else if (surface_) {
+        if (w <= 0 || h <= 0) return {};
+        const Size output = outputPixelSize();
+        return Letterbox::fit(output, designSize_).toDesign({px * output.width / w, py * output.height / h});
+    }
+    if (surface_) {
         w = surface_->w;
         h = surface_->h;
     } else if (canvas_) {
@@ -177,9 +183,10 @@ void Renderer::beginFrame(Color4B clearColor) {
     TargetState& screen = targets_[0];
     screen.pixelSize = outputPixelSize();
     screen.clips.clear();
-    float sx = screen.pixelSize.width / designSize_.width;
-    float sy = screen.pixelSize.height / designSize_.height;
-    screen.projection = {sx, 0, 0, -sy, 0, screen.pixelSize.height};
+    // A window keeps the design's shape (bars in the clear colour); headless is exact fit.
+    const Letterbox box = window_ ? Letterbox::fit(screen.pixelSize, designSize_)
+                                  : Letterbox::exactFit(screen.pixelSize, designSize_);
+    screen.projection = {box.scaleX, 0, 0, -box.scaleY, box.viewport.minX(), box.viewport.maxY()};
     if (canvas_) {
         canvas_->select(nullptr, nullptr);
     } else {
@@ -188,6 +195,11 @@ void Renderer::beginFrame(Color4B clearColor) {
     }
     drawCalls_ = 0;
     clear(clearColor);
+    // Nothing is drawn on the bars, whatever lies outside the design area.
+    if (!box.fillsOutput(screen.pixelSize)) {
+        screen.clips.push_back(box.viewport);
+        applyClip();
+    }
 }
 
 void Renderer::endFrame() {

@@ -71,7 +71,8 @@ public:
     Size designSize() const { return designSize_; }
     // Pixel size of the screen (window output or offscreen surface).
     Size outputPixelSize() const;
-    // Window pixel -> design point (origin bottom left), exact fit.
+    // Window point -> design point (origin bottom left): exact fit headless, letterboxed in a
+    // window (render/Letterbox.h).
     Vec2 windowToDesign(float px, float py) const;
 
     void beginFrame(Color4B clear);
