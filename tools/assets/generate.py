@@ -23,6 +23,7 @@ MODULES = [
     ("monsters", "art_fruits"),
     ("fight", "art_fight"),
     ("menus", "art_ui"),
+    ("icon", "art_icon"),
     ("fonts", "fonts"),
     ("armatures", "armatures"),
     ("manifest", "manifest"),

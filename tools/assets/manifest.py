@@ -24,6 +24,8 @@ def _r(fmt, *ranges):
 
 def _table():
     t = []
+    # the desktop window's icon
+    t += ["icon.png"]
     # start-up loading and the main menu
     t += ["startLoading/bkg.jpg", "startLoading/gif_back.png", "startLoading/gif_front.png"]
     t += _r("startLoading/hero%d.png", range(3))
