@@ -87,18 +87,30 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
+void GameApp::saveProgress(GameConfigData* profile) {
+    const int now = ToolsFun::sharedTools()->getSysTime();
+    profile->addGameTime(static_cast<int>(now - profile->getEnterTime()));
+    profile->setEnterTime(now);
+    profile->writeData();
+}
+
 void GameApp::applicationDidEnterBackground() {
     jb::log("applicationDidEnterBackground");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
-    const int now = ToolsFun::sharedTools()->getSysTime();
-    profile->addGameTime(static_cast<int>(now - profile->getEnterTime()));
-    profile->writeData();
+    saveProgress(profile);
     jb::AudioEngine::instance().pauseBackgroundMusic();
     jb::Director::getInstance()->stopAnimation();
     // A running fight that nothing holds paused opens its pause screen.
     if (!profile->getPause()) {
         if (GameLayer* fight = GameLayer::sharedGameLayer()) fight->showPause();
     }
+}
+
+void GameApp::applicationWillTerminate() {
+    // Items used in the running fight and the play time would otherwise be lost or refunded.
+    if (!GameConfigData::isLoaded()) return;
+    jb::log("applicationWillTerminate");
+    saveProgress(GameConfigData::sharedGameConfigData());
 }
 
 void GameApp::applicationWillEnterForeground() {

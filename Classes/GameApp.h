@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 
 class AutoPlayer;
+class GameConfigData;
 
 // Positions are stated in an 800 x 480 reference frame; x * gScaleX and y * gScaleY place them
 // on the 480 x 320 design area.
@@ -21,7 +22,11 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillTerminate() override;
 
 private:
+    // Adds the foreground seconds since the last entry to the play time and saves the profile.
+    static void saveProgress(GameConfigData* profile);
+
     std::unique_ptr<AutoPlayer> m_autoPlayer;   // --autoplay
 };

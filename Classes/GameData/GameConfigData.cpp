@@ -1,6 +1,11 @@
 #include "GameData/GameConfigData.h"
 
+#include <cerrno>
 #include <climits>
+#include <ctime>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <tinyxml2.h>
 
@@ -135,24 +140,93 @@ std::string GameConfigData::saveFilePath() {
     return jb::FileUtils::instance().getWritablePath() + kSaveFileName;
 }
 
+std::string GameConfigData::backupFilePath() { return saveFilePath() + ".bak"; }
+
+namespace {
+
+enum class SaveRead { Loaded, Missing, Unreadable };
+
+// The name an unreadable save is kept under: "config.xml.broken-YYYYMMDD-HHMMSS", with "-2",
+// "-3", ... when that is taken, so an earlier one is never overwritten. "" when it cannot move.
+std::string moveAside(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + ".broken-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        // link() never replaces an existing name; the lock of the data folder keeps others out.
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno == EEXIST) continue;
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) != 0 && ::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return std::string();
+    }
+    return std::string();
+}
+
+// Reads one save file into the profile; on anything but Loaded the profile is unchanged.
+SaveRead readSaveFile(GameConfigData& profile, const std::string& path, std::string& problem) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return SaveRead::Missing;
+    if (!S_ISREG(st.st_mode)) {
+        problem = "not a file";
+        return SaveRead::Unreadable;
+    }
+    if (st.st_size > GameConfigData::kMaxSaveBytes) {
+        problem = "larger than 1 MiB";
+        return SaveRead::Unreadable;
+    }
+    std::string bytes;
+    if (!jb::FileUtils::instance().getFileData(path, bytes)) {
+        problem = "can not be read";
+        return SaveRead::Unreadable;
+    }
+    if (!profile.loadSaveText(bytes)) {
+        problem = "not a well-formed save";
+        return SaveRead::Unreadable;
+    }
+    return SaveRead::Loaded;
+}
+
+}  // namespace
+
 void GameConfigData::readData() {
     const std::string path = saveFilePath();
-    jb::FileUtils& files = jb::FileUtils::instance();
-    if (!files.isFileExist(path)) {
+    std::string problem;
+    switch (readSaveFile(*this, path, problem)) {
+        case SaveRead::Loaded: return;
+        case SaveRead::Missing: writeData(); return;
+        case SaveRead::Unreadable: break;
+    }
+    jb::log("can not read xml file");
+    // The damaged file is kept for whoever wants to look at it, and the backup takes its place.
+    const std::string aside = moveAside(path);
+    if (aside.empty()) {
+        jb::log("config.xml is unreadable (%s) and can not be moved aside: starting from the defaults, "
+                "it is not overwritten", problem.c_str());
+        return;
+    }
+    const std::string backup = backupFilePath();
+    std::string backupProblem;
+    if (readSaveFile(*this, backup, backupProblem) == SaveRead::Loaded) {
+        jb::log("config.xml is unreadable (%s), kept as %s: loaded the backup %s", problem.c_str(),
+                aside.c_str(), backup.c_str());
         writeData();
         return;
     }
-    std::string bytes;
-    if (!files.getFileData(path, bytes)) {
-        jb::log("can not read xml file");
-        return;
-    }
-    if (!loadSaveText(bytes)) jb::log("can not read xml file");
+    jb::log("config.xml is unreadable (%s), kept as %s; no readable backup: starting from the defaults",
+            problem.c_str(), aside.c_str());
 }
 
 bool GameConfigData::loadSaveText(const std::string& bytes) {
     tinyxml2::XMLDocument document;
-    document.Parse(bytes.data(), bytes.size());
+    if (document.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) return false;
     const tinyxml2::XMLElement* root = document.RootElement();
     if (!root) return false;
     // Values are taken by position; a short file keeps the defaults of its missing tail.
@@ -180,7 +254,7 @@ void GameConfigData::writeData() {
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
     const std::string path = saveFilePath();
-    if (!jb::FileUtils::instance().writeFileAtomically(path, std::string(printer.CStr()))) {
+    if (!jb::FileUtils::instance().writeFileAtomically(path, std::string(printer.CStr()), backupFilePath())) {
         jb::log("config.xml not saved: %s", path.c_str());
     }
 }
@@ -287,7 +361,7 @@ void GameConfigData::setWeaponById(int id, int level) {
 }
 
 void GameConfigData::addGameTime(int seconds) {
-    totalGameTime_ += seconds;
+    totalGameTime_ = saturatingAdd(totalGameTime_, seconds);
     jb::platformLog(jb::LogPriority::Debug, "pulmox", "%d", totalGameTime_);
 }
 

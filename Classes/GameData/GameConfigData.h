@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,10 +69,16 @@ public:
 
     void readData();
     void writeData();
-    // Takes the values of a save file's text by position; false (nothing changed) without a root.
+    // Takes the values of a save file's text by position; false (nothing changed) when it is not
+    // a well-formed document with a root element.
     bool loadSaveText(const std::string& bytes);
+    // A save file larger than this is taken as unreadable (it cannot be one of ours).
+    static constexpr long kMaxSaveBytes = 1L << 20;
     void initData();
     static std::string saveFilePath();
+    static std::string backupFilePath();   // the previous good save, "config.xml.bak"
+    // True once the profile has been created (a run that never touched it saves nothing).
+    static bool isLoaded() { return m_singleObject != nullptr; }
 
     DailyData* getDailyData() { return &daily_; }
     void setDailyData(int month, int day, int index);
@@ -79,29 +86,32 @@ public:
     void setAnima(bool anima) { anima_ = anima; }
     bool getAnima() const { return anima_; }
 
-    void addCoin(int n) { coin_ += n; }
+    void addCoin(int n) { coin_ = saturatingAdd(coin_, n); }
     void setCoin(int n) { coin_ = nonNegative(n); }
     int getCoin() const { return coin_; }
-    void addDiamond(int n) { diamond_ += n; }
+    void addDiamond(int n) { diamond_ = saturatingAdd(diamond_, n); }
     void setDiamond(int n) { diamond_ = nonNegative(n); }
     int getDiamond() const { return diamond_; }
-    void addDragon(int n) { dragon_ += n; }
+    void addDragon(int n) { dragon_ = saturatingAdd(dragon_, n); }
     void setDragonNum(int n) { dragon_ = nonNegative(n); }
     int getDragonNum() const { return dragon_; }
-    void addSword(int n) { sword_ += n; }
+    void addSword(int n) { sword_ = saturatingAdd(sword_, n); }
     void setSwordNum(int n) { sword_ = nonNegative(n); }
     int getSwordNum() const { return sword_; }
 
-    void addLuck(int n) { luckCount_ += n; }
+    void addLuck(int n) { luckCount_ = saturatingAdd(luckCount_, n); }
     void setLuckyCount(int n) { luckCount_ = nonNegative(n); }
     int getLuckyCount() const { return luckCount_; }
-    void addTotalLuck(int n) { luckTotalCount_ += n; curLuckCount_ += n; }
+    void addTotalLuck(int n) {
+        luckTotalCount_ = saturatingAdd(luckTotalCount_, n);
+        curLuckCount_ = saturatingAdd(curLuckCount_, n);
+    }
     void setLuckTotalCount(int n) { luckTotalCount_ = nonNegative(n); }
     int getLuckTotalCount() const { return luckTotalCount_; }
     int getCurLuckCount() const { return curLuckCount_; }
-    void addLuckCoin(int n) { luckCoin_ += n; }
+    void addLuckCoin(int n) { luckCoin_ = saturatingAdd(luckCoin_, n); }
     int getLuckCoin() const { return luckCoin_; }
-    void addLuckDia(int n) { luckDia_ += n; }
+    void addLuckDia(int n) { luckDia_ = saturatingAdd(luckDia_, n); }
     int getLuckDia() const { return luckDia_; }
 
     void setCurLevel(int level);
@@ -199,7 +209,16 @@ public:
 
 private:
     static int nonNegative(int n) { return n < 0 ? 0 : n; }
-    static void increment(int* counters, int count, int i) { if (i >= 0 && i < count) ++counters[i]; }
+    // Gains stop at the ends of the 32-bit range: a value near the limit in the save file must
+    // not turn negative at the next gain.
+    static int saturatingAdd(int value, int n) {
+        int sum;
+        if (!__builtin_add_overflow(value, n, &sum)) return sum;
+        return n > 0 ? INT_MAX : INT_MIN;
+    }
+    static void increment(int* counters, int count, int i) {
+        if (i >= 0 && i < count) counters[i] = saturatingAdd(counters[i], 1);
+    }
     static int counterAt(const int* counters, int count, int i) {
         return (i >= 0 && i < count) ? counters[i] : -1;
     }

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,18 @@ namespace jb {
 
 namespace {
 Application* gApplication = nullptr;
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) { gStopSignal = signal; }
+
+// SIGTERM, Ctrl-C and a closed terminal end the frame loop, which then saves like a quit.
+void catchStopSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 bool isDirectory(const std::string& path) {
     struct stat info;
@@ -244,6 +258,12 @@ int runApplication(Application& app, int argc, char** argv) {
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(options.resources.empty() ? defaultResourceRoot() : options.resources);
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    // One running instance per data folder: a second one would tear the save.
+    if (!files.lockWritablePath(error)) {
+        std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
+        return 1;
+    }
+    catchStopSignals();
     srand48(options.seedGiven ? options.seed : long(std::time(nullptr)));
     app.setOptions(options);
 
@@ -276,6 +296,10 @@ int runApplication(Application& app, int argc, char** argv) {
     bool wantsLastScreenshot = std::any_of(options.screenshots.begin(), options.screenshots.end(),
                                            [](const auto& s) { return s.second < 0; });
     while (status == 0 && !director->hasEnded()) {
+        if (gStopSignal) {
+            log("signal %d: quitting", int(gStopSignal));
+            break;
+        }
         ++frame;
         if (!options.headless) window.pump(app, background);
         while (nextEvent < script.size() && script[nextEvent].frame <= frame) {
@@ -300,6 +324,7 @@ int runApplication(Application& app, int argc, char** argv) {
         if (last) break;
     }
 
+    if (status == 0 && !background) app.applicationWillTerminate();
     if (options.headless && options.frames > 0) HttpClient::instance().waitForPending(3000);
     if (status == 0) {
         for (const auto& [file, at] : options.screenshots) {

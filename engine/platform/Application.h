@@ -31,6 +31,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The program is ending (the window closed, SIGTERM or Ctrl-C, the director ended, the last
+    // of --frames) while in the foreground: keep what must survive, as going to the background does.
+    virtual void applicationWillTerminate() {}
 
     static Application* instance();
     const LaunchOptions& options() const { return options_; }
@@ -43,8 +46,10 @@ private:
     LaunchOptions options_;
 };
 
-// Parses the command line, sets up the platform (window or headless), launches app and runs the
-// frame loop. Returns the process exit status (2 for bad arguments).
+// Parses the command line, locks the data folder, sets up the platform (window or headless),
+// launches app and runs the frame loop until the director ends, --frames is reached or SIGTERM,
+// SIGINT or SIGHUP arrives. Returns the process exit status (1 a failure at run time, 2 bad
+// arguments).
 int runApplication(Application& app, int argc, char** argv);
 
 }  // namespace jb

@@ -2,11 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -16,9 +21,43 @@ namespace jb {
 
 namespace {
 
+const char kTemporaryMark[] = ".tmp-";
+const char kLockName[] = "juiceblade.lock";
+
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+// Against the working folder of the moment; "" stays "".
+std::string absoluteFolder(const std::string& dir) {
+    if (dir.empty()) return dir;
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(dir, error);
+    if (error) return withSlash(dir);
+    return withSlash(full.lexically_normal().string());
+}
+
+// The XDG rule: a variable that is empty or holds a relative path is treated as unset.
+void dropUnusableFolderVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value && value[0] != '/') ::unsetenv(name);
+}
+
+// Mode for files created from scratch: what open(..., 0644) would give under the umask.
+mode_t newFileMode() {
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(022);
+        ::umask(mask);
+        return mode_t(0644 & ~mask);
+    }();
+    return mode;
+}
+
+// A fresh, unused name beside base ("base.tmp-XXXXXX"), opened for writing; -1 on failure.
+int createTemporary(const std::string& base, std::string& name) {
+    name = base + kTemporaryMark + "XXXXXX";
+    return ::mkostemp(name.data(), O_CLOEXEC);
 }
 
 bool isDirectory(const std::string& path) {
@@ -74,27 +113,59 @@ FileUtils& FileUtils::instance() {
     return *utils;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = absoluteFolder(dir); }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = absoluteFolder(dir);
     if (!writablePath_.empty() && !makeDirectories(writablePath_))
         log("can not create writable folder: %s (%s)", writablePath_.c_str(), std::strerror(errno));
 }
 
 std::string FileUtils::getWritablePath() {
     if (writablePath_.empty()) {
+        dropUnusableFolderVariable("XDG_DATA_HOME");
+        dropUnusableFolderVariable("HOME");
         if (char* pref = SDL_GetPrefPath("", "juiceblade")) {
             writablePath_ = withSlash(pref);
             SDL_free(pref);
         } else {
             // No home folder at all: the working folder is the only place left to keep a save.
             log("no preference folder (%s), saving in the working folder", SDL_GetError());
-            writablePath_ = "./";
+            writablePath_ = absoluteFolder(".");
         }
         makeDirectories(writablePath_);
     }
     return writablePath_;
+}
+
+bool FileUtils::lockWritablePath(std::string& error) {
+    const std::string folder = getWritablePath();
+    if (lockFd_ >= 0) return true;
+    const std::string path = folder + kLockName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, newFileMode());
+    if (fd < 0) {
+        error = "can not write the data folder " + folder + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        error = held ? "the data folder " + folder + " is in use by another running Juice Blade"
+                     : "can not lock the data folder " + folder + " (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    // Nobody else writes here now: a temporary file is what a killed save left behind.
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            const size_t mark = name.rfind(kTemporaryMark);
+            if (mark != std::string::npos && mark > 0 && name.size() == mark + sizeof kTemporaryMark - 1 + 6)
+                ::unlink((folder + name).c_str());
+        }
+        ::closedir(dir);
+    }
+    return true;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& path) const {
@@ -139,36 +210,70 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
     return text;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes) const {
-    // A fixed temporary name means a temporary file left by a crash is simply overwritten.
-    const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes,
+                                    const std::string& backup) const {
+    // A symbolic link (a save kept in a synced folder, say) is written through, not replaced.
+    std::string target = path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        log("can not write file: %s (it is read-only; left as it is)", target.c_str());
+        return false;
+    }
+    std::string temporary;
+    int fd = createTemporary(target, temporary);
     if (fd < 0) {
         log("can not write file: %s (%s)", temporary.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : newFileMode();
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (ok && exists && !backup.empty()) keepBackup(target, backup);
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
     }
     if (!ok) {
-        log("can not write file: %s (%s)", path.c_str(), std::strerror(savedErrno));
+        log("can not write file: %s (%s)", target.c_str(), std::strerror(savedErrno));
         ::unlink(temporary.c_str());
         return false;
     }
     // Make the rename itself durable: without this a power cut may bring back the old name.
-    int dir = ::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+void FileUtils::keepBackup(const std::string& current, const std::string& backup) const {
+    // A second name for the current file, renamed over the backup: the backup is always whole.
+    std::string temporary;
+    int fd = createTemporary(backup, temporary);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        if (::link(current.c_str(), temporary.c_str()) == 0) {
+            if (::rename(temporary.c_str(), backup.c_str()) == 0) return;
+            ::unlink(temporary.c_str());
+        }
+    }
+    // A file system without hard links: a copy does the same, only slower.
+    std::string bytes;
+    if (!getFileData(current, bytes) || !writeFileAtomically(backup, bytes))
+        log("can not keep the backup %s (%s)", backup.c_str(), std::strerror(errno));
 }
 
 }  // namespace jb

@@ -9,11 +9,20 @@ class FileUtils {
 public:
     static FileUtils& instance();
 
-    void setResourceRoot(const std::string& dir);       // stored with a trailing '/'
+    // Both folders are made absolute once, against the working folder of the moment, and stored
+    // with a trailing '/': a later change of working folder, or a relative name such as
+    // "Resources", can never make a path be resolved twice or against the wrong folder.
+    void setResourceRoot(const std::string& dir);
     const std::string& resourceRoot() const { return resourceRoot_; }
-    void setWritablePath(const std::string& dir);       // created if missing; trailing '/'
-    // SDL's per-user preference folder for "juiceblade" unless set; always ends in a separator.
+    void setWritablePath(const std::string& dir);       // created if missing
+    // SDL's per-user preference folder for "juiceblade" unless set (an empty or relative
+    // XDG_DATA_HOME or HOME counts as unset; with neither, the working folder).
     std::string getWritablePath();
+
+    // Takes the advisory lock "juiceblade.lock" of the writable folder for the life of the
+    // process, then removes temporary files that a killed save left there. False with the reason
+    // when another process holds the lock or the folder cannot be written.
+    bool lockWritablePath(std::string& error);
 
     // A relative path is looked up under the resource root; an absolute one is used as it is.
     std::string fullPathForFilename(const std::string& path) const;
@@ -22,10 +31,17 @@ public:
     bool getFileData(const std::string& path, std::string& out) const;
     std::string getStringFromFile(const std::string& path) const;
 
-    // Replaces path's content atomically: temporary file in the same folder, flush, fsync, rename.
-    bool writeFileAtomically(const std::string& path, const std::string& bytes) const;
+    // Replaces path's content atomically: a uniquely named temporary file in the same folder,
+    // flush, fsync, rename. A file without write permission is refused (false, logged) and left
+    // as it is; an existing file's mode is kept; a symbolic link is written through. With a
+    // backup path, the file being replaced becomes that backup first (also atomically).
+    bool writeFileAtomically(const std::string& path, const std::string& bytes,
+                             const std::string& backup = std::string()) const;
 
 private:
+    void keepBackup(const std::string& current, const std::string& backup) const;
+
+    int lockFd_ = -1;
     std::string resourceRoot_;
     std::string writablePath_;
 };

@@ -9,7 +9,7 @@ cat > "$out/tap.txt" <<'INPUT'
 10 down 0 240 60
 12 up 0 240 60
 INPUT
-"$JB_BIN" --headless --scene demo --frames 30 --input "$out/tap.txt" \
+"$JB_BIN" --headless --data-dir "$out/data" --scene demo --frames 30 --input "$out/tap.txt" \
   --screenshot "$out/before.png@5" --screenshot "$out/after.png" --report "$out/report.json" 2> "$out/log.txt"
 # With the game's resources every picture, font and armature of the demo loads.
 if grep -E "can not (load|read)" "$out/log.txt"; then

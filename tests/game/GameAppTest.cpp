@@ -106,3 +106,17 @@ TEST_F(GameAppTest, MusicResumesOnReturnOnlyWhenItsSwitchIsOn) {
     app().applicationWillEnterForeground();
     EXPECT_EQ(audio.musicState(), "paused");
 }
+
+// Quitting (the window closed, SIGTERM, Ctrl-C, the director ended) saves like going to the
+// background: the play time and what changed since the last save survive.
+TEST_F(GameAppTest, QuittingSavesThePlayTimeAndTheProfile) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setEnterTime(static_cast<int64_t>(kNow));
+    profile->addDragon(-1);   // an item used in the running fight
+    jb::Clock::setNow(kNow + 42.5);
+    app().applicationWillTerminate();
+    GameConfigData saved;
+    EXPECT_EQ(saved.getGameTime(), 42);
+    EXPECT_EQ(saved.getDragonNum(), -1);
+    EXPECT_TRUE(logged("pulmox: 42"));
+}

@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <tinyxml2.h>
 
@@ -81,9 +86,30 @@ std::string element(const std::string& name, const std::string& value) {
 
 }  // namespace
 
+// Damaged saves: truncated, NUL bytes, garbage, empty, no root, and a well-formed file over 1 MiB.
+std::vector<std::string> damagedSaves() {
+    const std::string good = saveFileWith({{3, element("coin", "7")}});
+    std::string withNul = good;
+    withNul[withNul.size() / 2] = '\0';
+    std::string huge = good;
+    huge.insert(huge.find("<config>") + 8, std::string((1 << 20) + 1, ' '));
+    return {good.substr(0, good.size() / 2), withNul, std::string("garbage \x01\xff"), std::string(""),
+            std::string("<!-- -->"), std::string("<config><coin value=\"5\"/>"), huge};
+}
+
 class GameConfigDataTest : public GameTest {
 protected:
     std::string savePath() const { return dir_ + "config.xml"; }
+    // Names of the saves kept aside as broken, sorted.
+    std::vector<std::string> brokenSaves() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("config.xml.broken-", 0) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(GameConfigDataTest, FirstStartWritesTheDefaultsAsIndentedXml) {
@@ -207,19 +233,138 @@ TEST_F(GameConfigDataTest, AShortFileKeepsTheDefaultsOfItsMissingTail) {
     EXPECT_EQ(restartProfile()->getItemNum(), 7);
 }
 
-TEST_F(GameConfigDataTest, AFileWithoutRootKeepsDefaultsAndIsNotRewritten) {
-    for (const std::string& bytes : {std::string("garbage \x01\xff"), std::string(""),
-                                     std::string("<config><coin value=\"5\"/>"), std::string("<!-- -->")}) {
+// Every way a save can be damaged: without a backup the defaults apply, and the damaged bytes
+// are kept aside under a dated name instead of being overwritten by the next save.
+TEST_F(GameConfigDataTest, AnUnreadableSaveWithoutBackupIsKeptAsideAndTheDefaultsApply) {
+    for (const std::string& bytes : damagedSaves()) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
         log_.clear();
         writeFile(savePath(), bytes);
         GameConfigData* profile = restartProfile();
         EXPECT_EQ(profile->getCoin(), 0);
         EXPECT_EQ(profile->getLuckyCount(), 3);
-        EXPECT_EQ(readFile(savePath()), bytes);
         EXPECT_TRUE(logged("can not read xml file"));
+        const std::vector<std::string> aside = brokenSaves();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(dir_ + aside[0]), bytes);
+        EXPECT_FALSE(std::filesystem::exists(savePath())) << "written by the next save only";
         profile->writeData();
         EXPECT_EQ(GameConfigData().getLuckyCount(), 3);
+        EXPECT_EQ(readFile(dir_ + aside[0]), bytes);
     }
+}
+
+// Each save keeps the one before as config.xml.bak; a damaged save is moved aside and the backup
+// loaded and saved again, so one bad byte costs at most the last save.
+TEST_F(GameConfigDataTest, AnUnreadableSaveIsReplacedByTheBackup) {
+    for (const std::string& bytes : damagedSaves()) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        GameConfigData* profile = restartProfile();
+        profile->setCoin(100);
+        profile->writeData();
+        profile->setCoin(250);
+        profile->writeData();
+        EXPECT_NE(readFile(savePath() + ".bak").find("<coin value=\"100\"/>"), std::string::npos);
+
+        writeFile(savePath(), bytes);
+        log_.clear();
+        profile = restartProfile();
+        EXPECT_EQ(profile->getCoin(), 100);
+        const std::vector<std::string> aside = brokenSaves();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(dir_ + aside[0]), bytes);
+        bool told = false;
+        for (const std::string& line : log_)
+            told = told || (line.find("config.xml is unreadable") != std::string::npos &&
+                            line.find("kept as " + dir_ + aside[0] + ": loaded the backup") != std::string::npos);
+        EXPECT_TRUE(told);
+        EXPECT_EQ(GameConfigData().getCoin(), 100) << "the backup's values are saved at once";
+    }
+}
+
+// Broken saves found on later starts never overwrite one kept before.
+TEST_F(GameConfigDataTest, BrokenSavesKeptAsideAreNeverOverwritten) {
+    for (const char* bytes : {"first damage", "second damage", "third damage"}) {
+        writeFile(savePath(), bytes);
+        restartProfile();
+    }
+    std::vector<std::string> kept;
+    for (const std::string& name : brokenSaves()) kept.push_back(readFile(dir_ + name));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first damage", "second damage", "third damage"}));
+}
+
+// A read-only save is the player's own choice: it is neither replaced nor made writable.
+TEST_F(GameConfigDataTest, AReadOnlySaveIsLeftAsItIs) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setCoin(40);
+    profile->writeData();
+    const std::string before = readFile(savePath());
+    ASSERT_EQ(chmod(savePath().c_str(), 0444), 0);
+    profile->setCoin(41);
+    profile->writeData();
+    EXPECT_EQ(readFile(savePath()), before);
+    struct stat st;
+    ASSERT_EQ(stat(savePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_TRUE(logged("config.xml not saved: " + savePath()));
+    EXPECT_EQ(restartProfile()->getCoin(), 40);
+}
+
+// A data folder given relative to the working folder holds the save across starts (it was
+// looked up under the resources, not found, and overwritten with the defaults).
+TEST_F(GameConfigDataTest, ARelativeDataFolderKeepsTheSave) {
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    jb::FileUtils::instance().setWritablePath("saves");
+    GameConfigData* profile = restartProfile();
+    profile->setCoin(321);
+    profile->writeData();
+    EXPECT_EQ(restartProfile()->getCoin(), 321);
+    EXPECT_EQ(GameConfigData::saveFilePath(), dir_ + "saves/config.xml");
+    ASSERT_EQ(chdir(before), 0);
+    std::free(before);
+}
+
+// Values near the 32-bit limit in the save stop there instead of turning negative.
+TEST_F(GameConfigDataTest, GainsSaturateAtTheLimitsOf32Bits) {
+    struct Case {
+        const char* what;
+        std::function<int(GameConfigData&)> run;
+        int expected;
+    };
+    using P = GameConfigData;
+    const int top = INT_MAX - 5;
+    const std::vector<Case> cases = {
+        {"addDiamond", [&](P& p) { p.setDiamond(top); p.addDiamond(400); return p.getDiamond(); }, INT_MAX},
+        {"addCoin", [&](P& p) { p.setCoin(top); p.addCoin(10); return p.getCoin(); }, INT_MAX},
+        {"addDragon", [&](P& p) { p.setDragonNum(top); p.addDragon(6); return p.getDragonNum(); }, INT_MAX},
+        {"addSword", [&](P& p) { p.setSwordNum(top); p.addSword(6); return p.getSwordNum(); }, INT_MAX},
+        {"addLuck", [&](P& p) { p.setLuckyCount(top); p.addLuck(9); return p.getLuckyCount(); }, INT_MAX},
+        {"addTotalLuck", [&](P& p) { p.setLuckTotalCount(top); p.addTotalLuck(9); return p.getLuckTotalCount(); }, INT_MAX},
+        {"addGameTime", [&](P& p) { p.addGameTime(top); p.addGameTime(3600); return p.getGameTime(); }, INT_MAX},
+        {"addLuckCoin", [&](P& p) { p.addLuckCoin(top); p.addLuckCoin(100); return p.getLuckCoin(); }, INT_MAX},
+        {"addLuckDia", [&](P& p) { p.addLuckDia(top); p.addLuckDia(100); return p.getLuckDia(); }, INT_MAX},
+        {"addDiamond of a loss", [&](P& p) { p.addDiamond(INT_MIN + 1); p.addDiamond(-10); return p.getDiamond(); }, INT_MIN},
+        {"an exact fit", [&](P& p) { p.setDiamond(top); p.addDiamond(5); return p.getDiamond(); }, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        GameConfigData profile;
+        EXPECT_EQ(c.run(profile), c.expected) << c.what;
+    }
+    // A counter at the limit in the file stays there, and so does what is saved.
+    writeFile(savePath(), saveFileWith({{positionOf("diamond"), element("diamond", "2147483600")},
+                                        {positionOf("levelEnter3"), element("levelEnter3", "2147483647")}}));
+    GameConfigData* profile = restartProfile();
+    profile->addDiamond(400);
+    profile->addLevelEnter(3);
+    profile->writeData();
+    EXPECT_EQ(restartProfile()->getDiamond(), INT_MAX);
+    EXPECT_EQ(GameConfigData::sharedGameConfigData()->getLevelEnter(3), INT_MAX);
 }
 
 TEST_F(GameConfigDataTest, OperationsKeepTheirInvariants) {

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -21,6 +24,14 @@ protected:
     void TearDown() override { jbtest::removeFolder(dir_); }
     std::string dir_;
 };
+
+// Names in a folder, sorted, without "." and "..".
+std::vector<std::string> folderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string readRaw(const std::string& path) {
     std::string out;
@@ -75,18 +86,17 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesOrKeepsTheOldFile) {
     const std::string path = dir_ + "config.xml";
     ASSERT_TRUE(files.writeFileAtomically(path, "old"));
     EXPECT_EQ(readRaw(path), "old");
-    // A temporary file left by an earlier crash is overwritten, not read.
-    std::ofstream(path + ".tmp") << "half written";
     ASSERT_TRUE(files.writeFileAtomically(path, "new"));
     EXPECT_EQ(readRaw(path), "new");
-    EXPECT_FALSE(files.isFileExist(path + ".tmp"));
+    EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"config.xml"});
 
-    // A write that cannot happen (the temporary name is taken by a folder) keeps the old file.
+    // A write that cannot happen (a folder stands where the file goes) keeps everything else.
     jbtest::LogCapture logs;
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
-    EXPECT_FALSE(files.writeFileAtomically(path, "newer"));
+    ASSERT_EQ(mkdir((dir_ + "taken").c_str(), 0755), 0);
+    EXPECT_FALSE(files.writeFileAtomically(dir_ + "taken", "newer"));
     EXPECT_EQ(readRaw(path), "new");
-    EXPECT_EQ(logs.countContaining("can not write file: " + path + ".tmp"), 1);
+    EXPECT_EQ(logs.countContaining("can not write file: " + dir_ + "taken"), 1);
+    EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml", "taken"}));
     // Nor does a write into a folder that does not exist create anything.
     EXPECT_FALSE(files.writeFileAtomically(dir_ + "missing/config.xml", "x"));
 }
@@ -121,4 +131,159 @@ TEST_F(FileUtilsTest, KilledWriterNeverLeavesABrokenFile) {
     EXPECT_TRUE(sawB);
     std::string left = readRaw(path);
     EXPECT_TRUE(left == a || left == b);
+}
+
+// Folders given relative to the working folder are resolved once: a later change of working
+// folder, or a second resolution through the resource root, cannot move them.
+TEST_F(FileUtilsTest, RelativeFoldersAreMadeAbsoluteOnce) {
+    jb::FileUtils& files = jb::FileUtils::instance();
+    const std::string savedRoot = files.resourceRoot();
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    files.setWritablePath("saves");
+    files.setResourceRoot("./Resources/");
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(files.getWritablePath(), dir_ + "saves/");
+    EXPECT_EQ(files.resourceRoot(), dir_ + "Resources/");
+    EXPECT_EQ(files.fullPathForFilename("main/a.png"), dir_ + "Resources/main/a.png");
+    std::ofstream(dir_ + "saves/config.xml") << "kept";
+    EXPECT_TRUE(files.isFileExist(files.getWritablePath() + "config.xml"));
+    ASSERT_EQ(chdir(before), 0);
+    std::free(before);
+    files.setResourceRoot(savedRoot);
+}
+
+// The preference folder follows the XDG rule: an empty or relative XDG_DATA_HOME (or HOME) is
+// unset, so the save never lands at "/juiceblade".
+TEST_F(FileUtilsTest, EmptyOrRelativeFolderVariablesCountAsUnset) {
+    struct Case {
+        bool xdgSet;
+        std::string xdg;
+        std::string home;
+        std::string expected;
+    };
+    const std::string home = dir_ + "home";
+    const std::vector<Case> cases = {
+        {false, "", home, home + "/.local/share/juiceblade/"},
+        {true, "", home, home + "/.local/share/juiceblade/"},
+        {true, "data", home, home + "/.local/share/juiceblade/"},
+        {true, dir_ + "xdg", home, dir_ + "xdg/juiceblade/"},
+        {true, "", "", dir_},
+    };
+    jb::FileUtils& files = jb::FileUtils::instance();
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    jbtest::LogCapture quiet;
+    for (const Case& c : cases) {
+        if (c.xdgSet) setenv("XDG_DATA_HOME", c.xdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home.c_str(), 1);
+        files.setWritablePath("");
+        EXPECT_EQ(files.getWritablePath(), c.expected)
+            << "XDG_DATA_HOME=" << (c.xdgSet ? "'" + c.xdg + "'" : "(unset)") << " HOME=" << c.home;
+    }
+    ASSERT_EQ(chdir(before), 0);
+    std::free(before);
+}
+
+// One process holds a data folder; another is refused while it lives. Taking the lock clears
+// the temporary files a killed save left behind, and nothing else.
+TEST_F(FileUtilsTest, TheDataFolderIsHeldByOneProcess) {
+    for (const char* name : {"config.xml.tmp-Ab3xYz", "UserDefault.xml.tmp-000000", "notes.tmp-draft", "config.xml"})
+        std::ofstream(dir_ + name) << "x";
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(finish), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        jb::FileUtils::instance().setWritablePath(dir_);
+        std::string error;
+        char byte = jb::FileUtils::instance().lockWritablePath(error) ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        if (read(finish[0], &byte, 1) < 0) _exit(1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'y');
+    EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml", "juiceblade.lock", "notes.tmp-draft"}));
+
+    jb::FileUtils& files = jb::FileUtils::instance();
+    files.setWritablePath(dir_);
+    std::string error;
+    EXPECT_FALSE(files.lockWritablePath(error));
+    EXPECT_EQ(error, "the data folder " + dir_ + " is in use by another running Juice Blade");
+
+    ASSERT_EQ(write(finish[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(files.lockWritablePath(error)) << error;
+}
+
+// Two writers of one file never mix their bytes: a small save made while a large one is being
+// written leaves one of the two whole (a shared temporary name made the large one land torn).
+TEST_F(FileUtilsTest, ConcurrentWritersEachUseTheirOwnTemporaryFile) {
+    const std::string path = dir_ + "config.xml";
+    const std::string large(64 << 20, 'L');
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        _exit(jb::FileUtils::instance().writeFileAtomically(path, large) ? 0 : 1);
+    }
+    // The large write has begun once its temporary file exists.
+    bool started = false;
+    while (!started) {
+        for (const std::string& name : folderEntries(dir_)) started = started || name.rfind("config.xml.", 0) == 0;
+    }
+    EXPECT_TRUE(jb::FileUtils::instance().writeFileAtomically(path, "small"));
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string left = readRaw(path);
+    EXPECT_TRUE(left == large || left == "small") << "torn file of " << left.size() << " bytes";
+    EXPECT_EQ(folderEntries(dir_), std::vector<std::string>{"config.xml"});
+}
+
+// What the save relies on: the previous file kept as a backup, an existing file's mode kept, a
+// read-only file refused and left alone, a symbolic link written through.
+TEST_F(FileUtilsTest, AtomicWriteKeepsBackupModeAndLinks) {
+    jb::FileUtils& files = jb::FileUtils::instance();
+    const std::string path = dir_ + "config.xml";
+    const std::string backup = path + ".bak";
+    ASSERT_TRUE(files.writeFileAtomically(path, "first", backup));
+    EXPECT_FALSE(files.isFileExist(backup)) << "nothing to keep before the first save";
+    ASSERT_TRUE(files.writeFileAtomically(path, "second", backup));
+    EXPECT_EQ(readRaw(backup), "first");
+    ASSERT_TRUE(files.writeFileAtomically(path, "third", backup));
+    EXPECT_EQ(readRaw(path), "third");
+    EXPECT_EQ(readRaw(backup), "second");
+
+    auto modeOf = [](const std::string& p) {
+        struct stat st;
+        return stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0u;
+    };
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(files.writeFileAtomically(path, "private"));
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    {
+        jbtest::LogCapture logs;
+        EXPECT_FALSE(files.writeFileAtomically(path, "refused", backup));
+        EXPECT_EQ(logs.countContaining("can not write file: " + path + " (it is read-only; left as it is)"), 1);
+    }
+    EXPECT_EQ(readRaw(path), "private");
+    EXPECT_EQ(readRaw(backup), "second");
+    EXPECT_EQ(modeOf(path), 0444u);
+
+    ASSERT_EQ(mkdir((dir_ + "synced").c_str(), 0755), 0);
+    std::ofstream(dir_ + "synced/save.xml") << "linked";
+    ASSERT_EQ(symlink((dir_ + "synced/save.xml").c_str(), (dir_ + "linked.xml").c_str()), 0);
+    ASSERT_TRUE(files.writeFileAtomically(dir_ + "linked.xml", "through the link"));
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ + "linked.xml").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readRaw(dir_ + "synced/save.xml"), "through the link");
 }

@@ -95,9 +95,8 @@ TEST_F(UserDefaultTest, AFailedOrInterruptedWriteLeavesTheOldFileWhole) {
     store.reload();
     EXPECT_EQ(store.getIntegerForKey("tovaUserId"), 1234);
 
-    // A write that fails (the temporary name is blocked) reports false and keeps the file.
-    std::remove((path + ".tmp").c_str());
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+    // A write that fails (the file is made read-only) reports false and keeps the file.
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     {
         jbtest::LogCapture quiet;
         store.setIntegerForKey("tovaUserId", 99);
@@ -107,7 +106,7 @@ TEST_F(UserDefaultTest, AFailedOrInterruptedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(store.getIntegerForKey("tovaUserId"), 99);  // still held in memory
 
     // Once writing works again, flush() saves what the failed write could not.
-    ASSERT_EQ(rmdir((path + ".tmp").c_str()), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     EXPECT_TRUE(store.flush());
     store.reload();
     EXPECT_EQ(store.getIntegerForKey("tovaUserId"), 99);

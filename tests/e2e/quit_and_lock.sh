@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Ending the program saves like going to the background (a quit from the input, SIGTERM and
+# Ctrl-C alike), and a second instance on the same data folder says so and leaves the save alone.
+set -euo pipefail
+out="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$out"' EXIT
+
+played() { sed -n 's/.*<totalGameTime value="\([0-9-]*\)"\/>.*/\1/p' "$1/config.xml"; }
+
+# A quit at frame 301 comes 5 s after the start.
+echo "301 quit" > "$out/quit.txt"
+"$JB_BIN" --headless --data-dir "$out/quit" --input "$out/quit.txt" 2> "$out/quit.log"
+[ "$(played "$out/quit")" -ge 5 ] || { echo "quit saved play time $(played "$out/quit")"; exit 1; }
+
+# Signals end the frame loop; the run then saves and exits with status 0.
+for signal in TERM INT; do
+  status=0
+  timeout --preserve-status -s "$signal" 2 "$JB_BIN" --headless --data-dir "$out/$signal" \
+    2> "$out/$signal.log" || status=$?
+  [ "$status" -eq 0 ] || { echo "SIG$signal: exit status $status"; cat "$out/$signal.log"; exit 1; }
+  [ "$(played "$out/$signal")" -ge 1 ] || { echo "SIG$signal saved play time $(played "$out/$signal")"; exit 1; }
+done
+
+# While one instance runs, a second one on its folder exits 1 with one line and writes nothing.
+"$JB_BIN" --headless --data-dir "$out/shared" 2> "$out/first.log" & pids+=($!)
+for _ in $(seq 100000); do
+  [ -f "$out/shared/config.xml" ] && ! flock -n "$out/shared/juiceblade.lock" true && break
+done
+kill -STOP "${pids[0]}"   # it holds the lock, and none of its own saves can change the file now
+before="$(sha256sum "$out/shared/config.xml")"
+status=0
+"$JB_BIN" --headless --data-dir "$out/shared" --frames 5 2> "$out/second.log" || status=$?
+[ "$status" -eq 1 ] || { echo "second instance: exit status $status"; exit 1; }
+[ "$(wc -l < "$out/second.log")" -eq 1 ] && grep -q "is in use by another running Juice Blade" "$out/second.log" \
+  || { echo "second instance said:"; cat "$out/second.log"; exit 1; }
+[ "$(sha256sum "$out/shared/config.xml")" = "$before" ] || { echo "the second instance touched the save"; exit 1; }
+kill -CONT "${pids[0]}"
+kill -TERM "${pids[0]}"
+wait "${pids[0]}"
+echo "quit and lock ok"
