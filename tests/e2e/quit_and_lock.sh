@@ -24,9 +24,9 @@ done
 
 # While one instance runs, a second one on its folder exits 1 with one line and writes nothing.
 "$JB_BIN" --headless --data-dir "$out/shared" 2> "$out/first.log" & pids+=($!)
-for _ in $(seq 100000); do
-  [ -f "$out/shared/config.xml" ] && ! flock -n "$out/shared/juiceblade.lock" true && break
-done
+# Its first save comes after it took the lock.
+for _ in $(seq 100000); do [ -f "$out/shared/config.xml" ] && break; done
+! flock -n "$out/shared/juiceblade.lock" true || { echo "the first instance holds no lock"; exit 1; }
 kill -STOP "${pids[0]}"   # it holds the lock, and none of its own saves can change the file now
 before="$(sha256sum "$out/shared/config.xml")"
 status=0
