@@ -13,6 +13,8 @@
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
 #include "SpriteObject/SpriteAniManager.h"
+#include "Survival/LoadSurvivalLayer.h"
+#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -34,22 +36,33 @@ int levelOfSceneName(const std::string& name) {
     return level < GameConfigData::kLevelCount ? level : -1;
 }
 
-// A level entered through its loading screen, as if chosen on the level select. The services
-// the logo and the main menu would have prepared are prepared first.
-jb::Scene* levelScene(int level) {
+// The services the logo and the main menu would have prepared before a fight.
+GameConfigData* prepareServices() {
     ToolsFun::sharedTools()->readXmlData();
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     DataInitial::initialDataSource();
     profile->initData();
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
-    profile->setCurLevel(level);
+    return profile;
+}
+
+// A level entered through its loading screen, as if chosen on the level select.
+jb::Scene* levelScene(int level) {
+    prepareServices()->setCurLevel(level);
     return LoadingLayer::scene();
 }
 
-// The first scene: the logo (the real start-up) unless --scene asks for a level or the
-// engine's demo.
+// Survival entered through its loading screen, as the main menu's survival button does.
+jb::Scene* survivalScene() {
+    prepareServices();
+    return LoadSurvivalLayer::enterSurvival();
+}
+
+// The first scene: the logo (the real start-up) unless --scene asks for a level, survival or
+// the engine's demo.
 jb::Scene* firstScene(const std::string& name) {
     if (name == "demo") return jb::createDemoScene();
+    if (name == "survival") return survivalScene();
     const int level = levelOfSceneName(name);
     if (level >= 0) return levelScene(level);
     if (name != "logo") jb::log("scene %s is not available; starting with the logo", name.c_str());
@@ -103,6 +116,7 @@ void GameApp::applicationDidEnterBackground() {
     // A running fight that nothing holds paused opens its pause screen.
     if (!profile->getPause()) {
         if (GameLayer* fight = GameLayer::sharedGameLayer()) fight->showPause();
+        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) survival->showPause();
     }
 }
 
@@ -120,6 +134,6 @@ void GameApp::applicationWillEnterForeground() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
     // Fights play no music: nothing is resumed while one exists.
-    if (profile->getMusicEnable() == 1 && !GameLayer::sharedGameLayer())
+    if (profile->getMusicEnable() == 1 && !GameLayer::sharedGameLayer() && !SurvivalLayer::sharedSurvivalLayer())
         jb::AudioEngine::instance().resumeBackgroundMusic();
 }

@@ -5,7 +5,7 @@
 
 #include "AutoPlay/FightView.h"
 #include "Fight/CountLayer.h"
-#include "Fight/GameLayer.h"
+#include "Fight/FightLayer.h"
 #include "SpriteObject/MySpriteManager.h"
 #include "Survival/CardLayer.h"
 #include "Survival/GameOver.h"
@@ -113,7 +113,7 @@ void AutoPlayer::step(float) {
         m_fightUpdateMs.push_back(std::max(0.f, stats.updateMs.back() - m_lastBotMs));
         m_fightDrawMs.push_back(stats.drawMs.back());
     }
-    GameLayer* fight = GameLayer::sharedGameLayer();
+    FightLayer* fight = FightLayer::sharedFightLayer();
     m_lastPlayed = playing(fight);
     if (m_lastPlayed) {
         const auto start = std::chrono::steady_clock::now();
@@ -131,9 +131,9 @@ void AutoPlayer::step(float) {
     if (jb::Scene* scene = director->getRunningScene(); scene && !director->getNextScene()) useScreens(scene);
 }
 
-bool AutoPlayer::playing(const GameLayer* fight) const {
+bool AutoPlayer::playing(const FightLayer* fight) const {
     return fight && fight->isRunning() && fight->isStarted() && !fight->isEnded() &&
-           fight->getPauseAction() == GameLayer::kActionPlay;
+           fight->getPauseAction() == FightLayer::kActionPlay;
 }
 
 void AutoPlayer::apply(const BladePlanner::Step& step) {
@@ -148,13 +148,13 @@ void AutoPlayer::apply(const BladePlanner::Step& step) {
 
 // ------------------------------------------------------------------------------- the fight
 
-void AutoPlayer::playFight(GameLayer* fight) {
+void AutoPlayer::playFight(FightLayer* fight) {
     apply(m_planner.nextStep());
     lookAtFight(fight);
     m_planner.observe(m_seen, jb::Director::getInstance()->getScheduler()->getTimeScale(), m_buttons);
 }
 
-void AutoPlayer::lookAtFight(const GameLayer* fight) {
+void AutoPlayer::lookAtFight(const FightLayer* fight) {
     m_seen.clear();
     if (const MySpriteManager* manager = fight->getSpriteManager()) seeMonsters(manager->getMonsterSpriteList(), m_seen);
     // A stroke must not begin on the fight's own buttons (pause, dragon, sword).
@@ -185,7 +185,7 @@ jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) const {
         dwell = wait.pause;
         return itemByTag(pause->getMenu(), PauseLayer::kTagResume);
     }
-    GameLayer* fight = GameLayer::sharedGameLayer();
+    FightLayer* fight = FightLayer::sharedFightLayer();
     GameOver* result = fight && fight->getParent() == scene ? childOfType<GameOver>(fight) : nullptr;
     if (!result) return nullptr;
     // The card flip covers the result: flip, then close once every card is shown.

@@ -10,17 +10,18 @@ class MenuItem;
 class Node;
 class Scene;
 }  // namespace jb
-class GameLayer;
+class FightLayer;
 
 // The --autoplay bot. Every frame it looks at the running screen as a player would - the
-// monsters flying over the level fight, the buttons of the tip, result and card screens - and
-// plays through the touch dispatcher with touch id 0, exactly as the window's mouse does. It
-// never calls the game: what happens is what its touches make happen.
+// monsters flying over the fight (a level's or survival's), the buttons of the tip, result and
+// card screens - and plays through the touch dispatcher with touch id 0, exactly as the
+// window's mouse does. It never calls the game: what happens is what its touches make happen.
 //
 // In a fight its BladePlanner swipes through fruit, rubs bosses and the pitaya and keeps bombs
 // clear of the blade. Around the fight it taps what leads on: tip "skip" (and the gifts and the
 // sword guide the tips offer), the free flip and the close button of the card flip, "next" on
-// the result of a won level and the menu button after a lost one, and resume on a pause screen.
+// the result of a won level (and of a survival run, where it leads to the menu) and the menu
+// button after a lost one, and resume on a pause screen.
 // The casual style reacts later, leaves about a third of the fruit alone and reads every
 // screen longer. Its own random numbers come from the launch seed; it never draws from the
 // game's generator.
@@ -41,9 +42,9 @@ public:
     int taps() const { return m_taps; }
 
 private:
-    bool playing(const GameLayer* fight) const;
-    void playFight(GameLayer* fight);
-    void lookAtFight(const GameLayer* fight);
+    bool playing(const FightLayer* fight) const;
+    void playFight(FightLayer* fight);
+    void lookAtFight(const FightLayer* fight);
     void useScreens(jb::Scene* scene);
     // The button a player would press on this screen now, or null.
     jb::MenuItem* chooseButton(jb::Scene* scene, int& dwell) const;

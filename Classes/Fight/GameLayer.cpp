@@ -63,7 +63,6 @@ constexpr float kPitayaTimeScale = 0.05f;
 constexpr float kPitayaCutTime = 0.3f;
 constexpr int kBossHitsPerShake = 5;
 
-constexpr int kEffectZ = -12;
 constexpr int kFreezeBatchTag = 99;
 constexpr int kCrazyBatchTag = 98;
 // Not 99: that is a blade's tag in the same node, and a lookup by tag finds the first match.
@@ -76,57 +75,9 @@ constexpr int kPitayaCutTag = 0x7174;
 constexpr int kJuiceColour[GameLayer::kMonsterKinds] = {1, 1, 2, 1, 1, 0, 1, 0, 3, 3, 4, 4, 4, 2, 5, 5, 3};
 constexpr int kJuiceCount[GameLayer::kMonsterKinds] = {20, 12, 12, 15, 15, 15, 20, 20, 25, 15, 20, 20, 30, 25, 25, 25, 5};
 
-int random(int n) { return n > 0 ? int(lrand48() % n) : 0; }
-
 bool validId(int id) { return id >= 0 && id < GameLayer::kMonsterKinds; }
 bool isBoss(int id) { return MonsterSprite::isBossId(id); }
 bool isBomb(int id) { return MonsterSprite::isBombId(id); }
-
-std::string format(const char* pattern, int a) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
-
-std::string format(const char* pattern, int a, int b) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
-
-// A sprite of the picture; a missing picture (logged by the texture cache) gives an empty
-// sprite, so that the fight still runs.
-jb::Sprite* picture(const std::string& file) {
-    jb::Sprite* sprite = jb::Sprite::create(file);
-    return sprite ? sprite : jb::Sprite::create();
-}
-
-jb::Sprite* tinted(const std::string& file, const jb::Color3B& colour) {
-    jb::Sprite* sprite = picture(file);
-    sprite->setColor(colour);
-    return sprite;
-}
-
-// A label of the coin font; null (logged by the font loader) when the font is missing.
-jb::LabelBMFont* coinLabel(const std::string& text, float scale, const jb::Vec2& position) {
-    jb::LabelBMFont* label = jb::LabelBMFont::create(text, "fonts/coinfont.fnt");
-    if (!label) return nullptr;
-    label->setScale(scale);
-    label->setPosition(position);
-    return label;
-}
-
-void setNumber(jb::LabelBMFont* label, int value) {
-    if (!label) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    if (label->getString() != text) label->setString(text);
-}
-
-jb::Vec2 winCentre() {
-    jb::Size win = jb::Director::getInstance()->getWinSize();
-    return {win.width / 2, win.height / 2};
-}
 
 jb::Scheduler* scheduler() { return jb::Director::getInstance()->getScheduler(); }
 
@@ -135,8 +86,6 @@ void playEffect(EFFECT_NAME effect) { ToolsFun::sharedTools()->playEffect(effect
 GameConfigData* profile() { return GameConfigData::sharedGameConfigData(); }
 
 }  // namespace
-
-jb::Vec2 GameLayer::ref(float x, float y) { return {x * gScaleX, y * gScaleY}; }
 
 GameLayer* GameLayer::create() { return jb::createAutoreleased<GameLayer>(); }
 
@@ -154,9 +103,6 @@ jb::Scene* GameLayer::createScene(GameLayer** layer) {
 GameLayer::GameLayer() = default;
 
 GameLayer::~GameLayer() {
-    m_spriteManager.reset();
-    for (jb::Node* effect : m_effects) effect->release();
-    m_effects.clear();
     if (m_singleObject == this) m_singleObject = nullptr;
     if (LevelFightHooks::shared() == this) LevelFightHooks::setShared(nullptr);
 }
@@ -164,7 +110,7 @@ GameLayer::~GameLayer() {
 // ---------------------------------------------------------------------------------- building
 
 bool GameLayer::init() {
-    if (!DrawLines::init()) return false;
+    if (!FightLayer::init()) return false;
     m_singleObject = this;
     LevelFightHooks::setShared(this);
 
@@ -182,12 +128,7 @@ bool GameLayer::init() {
         m_coinTable[id] = data ? data->coin : 0;
     }
 
-    for (int i = 0; i < 6; ++i) {
-        m_beads[i] = jb::SpriteBatchNode::create(format("monsters/bead%d.png", i), 29);
-        if (!m_beads[i]) continue;
-        m_beads[i]->setPosition(0, 0);
-        addChild(m_beads[i], kEffectZ);
-    }
+    addFightNodes(-5);
 
     setTouchEnabled(true);
     setKeypadEnabled(true);
@@ -210,23 +151,8 @@ void GameLayer::initUI() {
     const jb::Size scene = ToolsFun::sharedTools()->getSceneSize();
     const jb::Vec2 centre(scene.width / 2, scene.height / 2);
 
-    m_monsterNode = jb::Node::create();
-    m_monsterNode->setPosition(0, 0);
-    addChild(m_monsterNode, -5);
-
-    jb::Sprite* background = picture(format("fight/map%d.jpg", m_curLevel / 7));
-    background->setPosition(centre);
-    addChild(background, -50);
-
-    const jb::Vec2 topLeft(10, scene.height - 10);
-    jb::Sprite* head = picture(format("fight/head%d.png", config->getCurHeroId()));
-    head->setAnchorPoint({0, 1});
-    head->setPosition(topLeft);
-    addChild(head, -40);
-    jb::Sprite* headFrame = picture("fight/headout.png");
-    headFrame->setAnchorPoint({0, 1});
-    headFrame->setPosition(topLeft);
-    addChild(headFrame, -45);
+    addBackground(m_curLevel / 7, -50);
+    addHeroHead(-40, -45);
 
     if (const LevelData* level = config->getCurLevelInf()) m_levelTime = level->time;
 
@@ -265,11 +191,7 @@ void GameLayer::initMenu() {
     auto onPress = [this](jb::Ref* sender) { useItem(sender); };
     const jb::Color3B pressed(80, 80, 80), disabled(50, 50, 50);
 
-    jb::MenuItemSprite* pause =
-        jb::MenuItemSprite::create(picture("fight/pause.png"), tinted("fight/pause.png", pressed), onPress);
-    const jb::Size pauseSize = pause->getContentSize();
-    pause->setPosition(pauseSize.width / 2 + 5, pauseSize.height / 2 + 5);
-    pause->setTag(kTagPause);
+    jb::MenuItemSprite* pause = createPauseButton(onPress);
 
     m_dragonItem = jb::MenuItemSprite::create(picture("public/dragon.png"), tinted("public/dragon.png", pressed),
                                               tinted("public/dragon.png", disabled), onPress);
@@ -451,15 +373,8 @@ void GameLayer::initPitaya() {
 
 // ------------------------------------------------------------------------------------- start
 
-void GameLayer::begin() { scheduleOnce(&GameLayer::beforeStart, 0.1f); }
-
-void GameLayer::beforeStart(float) {
-    profile()->setTipId(0);
-    showTip();
-}
-
 void GameLayer::setLevelStart() {
-    if (!m_spriteManager) m_spriteManager = std::make_unique<MySpriteManager>();
+    startSpriteManager();
     schedule(&GameLayer::levelLayerUpdate, kUpdateInterval);
     if (MapEventsNode* map = MapEventsNode::sharedMapEventsNode()) {
         if (map->getParent() != this) {
@@ -664,13 +579,11 @@ void GameLayer::showScorePic(int id, const jb::Vec2& position) {
     if (!validId(id)) return;
     const int value = m_scoreTable[id];
     if (value == 1) return;
-    jb::Sprite* sprite = addEffect(format("fight/combo/score%d.png", value).c_str(), position, kEffectZ);
     float scale = 1;
     if (value == 3) scale = 0.3f;
     else if (value == 5) scale = 0.5f;
     else if (value == 7) scale = 0.7f;
-    sprite->setScale(scale);
-    runEffect(sprite, jb::Spawn::create(jb::MoveBy::create(2, ref(0, 30)), jb::FadeOut::create(2)));
+    showScorePicture(value, position, scale, kEffectZ);
 }
 
 void GameLayer::doBomb(int id, const jb::Vec2& position) {
@@ -733,19 +646,8 @@ void GameLayer::showComboX() {
     const int n = m_comboCount;
     if (n < 3) return;
     m_score += n;
-    const int word = (n - 3) / 2;
-    struct Part {
-        std::string file;
-        float dx;
-    };
-    const Part parts[4] = {{format("fight/combo/x%d_0.png", n), -70},
-                           {format("fight/combo/lianqie%d.png", word), 0},
-                           {format("fight/combo/add%d.png", word), 70},
-                           {format("fight/combo/x%d_1.png", n), 100}};
-    for (const Part& part : parts) {
-        jb::Sprite* sprite = addEffect(part.file.c_str(), m_comboPos + ref(part.dx, 0), kEffectZ);
-        runEffect(sprite, jb::FadeOut::create(1));
-    }
+    static const ComboLook look{{kEffectZ, kEffectZ, kEffectZ, kEffectZ}, {1, 1, 1, 1}, {false, false, false, false}};
+    showComboPictures(n, m_comboPos, look);
 }
 
 void GameLayer::comboScore() {
@@ -797,7 +699,6 @@ void GameLayer::gameOver() {
     MapEventsNode* map = MapEventsNode::sharedMapEventsNode();
     if (map && !map->getPauseState()) map->pauseMapAction();
     m_freezeTime = m_doubleTime = m_swordTime = m_crazyTime = -1;
-    if (m_menu) m_menu->setEnabled(false);
     clearSword();
     m_ended = true;
     // The update does nothing any more, so the modes are switched off here.
@@ -806,7 +707,7 @@ void GameLayer::gameOver() {
     if (m_swordActive) stopSword();
     if (m_crazyActive) stopCrazy();
     publishResult();
-    if (GameOver* result = GameOver::create()) addChild(result, 100);
+    openResult();
 }
 
 void GameLayer::publishResult() const {
@@ -827,108 +728,31 @@ void GameLayer::clearSword() {
     if (m_spriteManager) m_spriteManager->clearSwordMonsters();
 }
 
-void GameLayer::clearPatch() {
-    std::vector<jb::Node*> effects;
-    effects.swap(m_effects);
-    for (jb::Node* effect : effects) {
-        effect->stopAllActions();
-        if (effect->getParent()) effect->removeFromParentAndCleanup(true);
-        effect->release();
-    }
-}
-
-void GameLayer::releaseFight() {
-    scheduler()->setTimeScale(1.0f);
-    unscheduleAllSelectors();
-    stopAllActions();
-    m_spriteManager.reset();
+void GameLayer::forgetShared() {
+    if (m_singleObject == this) m_singleObject = nullptr;
+    if (LevelFightHooks::shared() == this) LevelFightHooks::setShared(nullptr);
 }
 
 void GameLayer::quitLevel() {
+    releaseFight();
+    if (MapEventsNode::sharedMapEventsNode()) MapEventsNode::sharedMapEventsNode()->removeMapEventNode();
+    LoadingLayer::releaseLoadingTexture();
+    leaveFor(StartLoading::kNextLevelSelect);
+}
+
+void GameLayer::retryLevel() {
     // Keeps this layer alive until the end of the frame, whoever called.
     retain();
     autorelease();
     releaseFight();
-    if (MapEventsNode::sharedMapEventsNode()) MapEventsNode::sharedMapEventsNode()->removeMapEventNode();
-    LoadingLayer::releaseLoadingTexture();
-    removeFromParentAndCleanup(true);
-    if (m_singleObject == this) m_singleObject = nullptr;
-    if (LevelFightHooks::shared() == this) LevelFightHooks::setShared(nullptr);
-
-    jb::Scene* scene = jb::Scene::create();
-    if (StartLoading* loading = StartLoading::createWithNextLayer(StartLoading::kNextLevelSelect))
-        scene->addChild(loading);
-    jb::Director::getInstance()->replaceScene(scene);
-}
-
-void GameLayer::retryLevel() {
-    retain();
-    autorelease();
-    scheduler()->setTimeScale(1.0f);
-    unscheduleAllSelectors();
-    stopAllActions();
     if (MapEventsNode* map = MapEventsNode::sharedMapEventsNode()) {
         if (map->getParent()) map->removeFromParentAndCleanup(true);
         map->retryMapEvent();
     }
-    m_spriteManager.reset();
-    removeAllChildren(true);
-    if (jb::Scene* running = jb::Director::getInstance()->getRunningScene()) running->removeAllChildren(true);
-
-    GameLayer* fight = nullptr;
-    jb::Scene* scene = createScene(&fight);
-    if (!scene) {
-        jb::log("retry: the fight could not be built");
-        return;
-    }
-    jb::Director::getInstance()->replaceScene(scene);
-    fight->begin();
+    restartWith([]() -> FightLayer* { return GameLayer::create(); });
 }
 
 // --------------------------------------------------------------------------- pushed screens
-
-jb::Scene* GameLayer::pushSnapshotScene(jb::Node* layer, int z) {
-    jb::Director* director = jb::Director::getInstance();
-    jb::Scene* scene = jb::Scene::create();
-    if (jb::RenderTexture* picture = jb::RenderTexture::create(800 * gScaleX, 480 * gScaleY)) {
-        if (jb::Scene* running = director->getRunningScene()) {
-            picture->begin();
-            running->visit();
-            picture->end();
-        }
-        picture->setPosition(winCentre());
-        scene->addChild(picture, -1);
-    }
-    profile()->setPause(true);
-    // The pushed screen runs at normal speed (a boss warning lasts its 4.8 s even during freeze
-    // or the pitaya); the fight gets its own time scale back when it is shown again.
-    if (!m_timeScaleHeld) {
-        m_coveredTimeScale = scheduler()->getTimeScale();
-        m_timeScaleHeld = true;
-    }
-    scheduler()->setTimeScale(1.0f);
-    if (layer) scene->addChild(layer, z);
-    director->pushScene(scene);
-    return scene;
-}
-
-void GameLayer::onEnter() {
-    DrawLines::onEnter();
-    if (m_timeScaleHeld) {
-        m_timeScaleHeld = false;
-        scheduler()->setTimeScale(m_coveredTimeScale);
-    }
-}
-
-void GameLayer::showPause() {
-    PauseLayer* pause = PauseLayer::create();
-    if (pause) pause->setPauseKind(0);
-    pushSnapshotScene(pause, 1);
-}
-
-void GameLayer::showTip() { pushSnapshotScene(TipLayer::create(), 1); }
-
-void GameLayer::showDragon() { pushSnapshotScene(DragonLayer::create(), 1); }
 
 void GameLayer::showBossAttack() { pushSnapshotScene(AttackLayer::create(), 1); }
 
@@ -1024,8 +848,7 @@ void GameLayer::showIce(float) {
     ice->setOpacity(uint8_t(150 + random(100)));
     ice->setPosition(ref(float(random(800)), 520));
     batch->addChild(ice);
-    m_effects.push_back(ice);
-    ice->retain();
+    keepEffect(ice);
     const float dx = float(random(200) - 100);
     runEffect(ice, jb::Spawn::create(jb::MoveBy::create(3, ref(dx, -600)), jb::RotateBy::create(3, 720)));
 }
@@ -1069,8 +892,7 @@ void GameLayer::showCrazy(float) {
         jb::FiniteTimeAction* jump = m_gravity > 0 ? jb::JumpTo::create(2, ref(x, 540), -height * gScaleY, 1)
                                                    : jb::JumpTo::create(2, ref(x, -50), height * gScaleY, 1);
         batch->addChild(star);
-        star->retain();
-        m_effects.push_back(star);
+        keepEffect(star);
         runEffect(star, jb::Spawn::create(jump, jb::RotateBy::create(3, odd ? -1800.f : 1800.f)));
     }
 
@@ -1164,8 +986,7 @@ void GameLayer::swordWhirl(float) {
         path.controlPoint_1 = jb::Vec2(std::cos(c1), std::sin(c1)) * (300 * gScaleX);
         path.controlPoint_2 = jb::Vec2(std::cos(c2), std::sin(c2)) * 150;
         batch->addChild(star);
-        star->retain();
-        m_effects.push_back(star);
+        keepEffect(star);
         runEffect(star, jb::Spawn::create(jb::RotateBy::create(1, 480), jb::ScaleTo::create(1, 0.2f),
                                           jb::TintTo::create(1, tr, tg, tb), jb::BezierTo::create(1, path)));
     }
@@ -1332,8 +1153,7 @@ void GameLayer::showBossDead(int id, const jb::Vec2& position) {
         body->setAnchorPoint(gBossPos[boss]);
         body->setPosition(position);
         addChild(body, -5);
-        body->retain();
-        m_effects.push_back(body);
+        keepEffect(body);
         body->getAnimation()->playByIndex(BOSS_DEATH, 80, 0);
         runEffect(body, jb::Sequence::create(jb::DelayTime::create(1.5f),
                                              jb::Spawn::create(jb::ScaleTo::create(0.5f, 0.6f), jb::FadeOut::create(0.5f))));
@@ -1341,8 +1161,7 @@ void GameLayer::showBossDead(int id, const jb::Vec2& position) {
     if (jb::Armature* blast = jb::Armature::create("bomb1")) {
         blast->setPosition(position + ref(-45, 60));
         addChild(blast, -6);
-        blast->retain();
-        m_effects.push_back(blast);
+        keepEffect(blast);
         blast->getAnimation()->playByIndex(0, 240, 0);
         runEffect(blast, jb::DelayTime::create(4));
     }
@@ -1404,23 +1223,6 @@ void GameLayer::flickBomb(int id, const jb::Vec2& position, float angle) {
 
 // ---------------------------------------------------------------------------- screen effects
 
-void GameLayer::shake(float duration, int amplitude, float stepTime) {
-    stopActionByTag(kShakeTag);
-    setPosition(0, 0);
-    const float a = float(amplitude), half = stepTime / 2;
-    jb::Action* shaking = jb::RepeatForever::create(jb::Sequence::create(
-        jb::MoveBy::create(half, {a, a}), jb::MoveBy::create(half, {-a, -a}), jb::MoveBy::create(half, {-a, -a}),
-        jb::MoveBy::create(half, {a, a})));
-    shaking->setTag(kShakeTag);
-    runAction(shaking);
-    scheduleOnce(
-        [this](float) {
-            stopActionByTag(kShakeTag);
-            setPosition(0, 0);
-        },
-        "shakeEnd", duration);
-}
-
 void GameLayer::sceneScaleAction(const jb::Vec2& centre, float inTime, float holdTime, float outTime, float scale) {
     jb::Scene* running = jb::Director::getInstance()->getRunningScene();
     if (!running) return;
@@ -1433,75 +1235,17 @@ void GameLayer::sceneScaleAction(const jb::Vec2& centre, float inTime, float hol
 
 // ---------------------------------------------------------------------------- cut effects
 
-jb::Sprite* GameLayer::addEffect(const char* file, const jb::Vec2& position, int z, jb::Node* parent) {
-    jb::Sprite* sprite = picture(file);
-    sprite->setPosition(position);
-    (parent ? parent : this)->addChild(sprite, z);
-    sprite->retain();
-    m_effects.push_back(sprite);
-    return sprite;
-}
-
-void GameLayer::runEffect(jb::Node* effect, jb::FiniteTimeAction* action) {
-    effect->runAction(jb::Sequence::create(action, jb::CallFuncN::create([this](jb::Node* node) { removeEffect(node); })));
-}
-
-void GameLayer::removeEffect(jb::Node* effect) {
-    auto found = std::find(m_effects.begin(), m_effects.end(), effect);
-    if (found == m_effects.end()) return;
-    m_effects.erase(found);
-    effect->stopAllActions();
-    if (effect->getParent()) effect->removeFromParentAndCleanup(true);
-    effect->release();
-}
-
-bool GameLayer::crowdHidesJuice() {
-    const int alive = m_spriteManager ? m_spriteManager->fruitNumber() : 0;
-    return alive > 2 && random(alive) > 1;
-}
-
 void GameLayer::showDroplets(int colour, int count, const jb::Vec2& position, float fadeTime) {
-    if (colour < 0 || colour >= 6 || !m_beads[colour]) return;
-    jb::SpriteBatchNode* batch = m_beads[colour];
-    for (int i = 0; i < count; ++i) {
-        jb::Sprite* drop = jb::Sprite::createWithTexture(batch->getTexture());
-        if (!drop) return;
-        drop->setScale(float(30 + random(30)) / 100);
-        drop->setPosition(position);
-        batch->addChild(drop, kEffectZ);
-        drop->retain();
-        m_effects.push_back(drop);
-        const float sign = random(2) == 0 ? 1.f : -1.f;
-        const float x = position.x + sign * float(150 + random(200)) * gScaleX;
-        const float height = float(random(100)) * gScaleY;
-        jb::FiniteTimeAction* jump = m_gravity > 0 ? jb::JumpTo::create(2, {x, 520 * gScaleY}, -height, 1)
-                                                   : jb::JumpTo::create(2, {x, -50 * gScaleY}, height, 1);
-        runEffect(drop, jb::Spawn::create(jump, jb::FadeOut::create(fadeTime)));
-    }
+    FightLayer::showDroplets(colour, count, position, fadeTime, m_gravity > 0);
 }
-
 void GameLayer::showSplash(int id, const jb::Vec2& position, float rotation) {
-    const int colour = m_juiceColour[id];
-    jb::Sprite* splash = addEffect(format("monsters/juice%d_%d.png", colour, random(2)).c_str(), position, kEffectZ);
-    splash->setRotation(rotation);
-    runEffect(splash, jb::FadeOut::create(1));
+    FightLayer::showSplash(m_juiceColour[id], position, rotation, kEffectZ);
 }
 
 void GameLayer::showGrowingBomb(const jb::Vec2& position) {
     jb::Sprite* blast = addEffect("monsters/fruit9_9.png", position, kEffectZ);
     blast->setScale(0.1f);
     runEffect(blast, jb::Sequence::create(jb::ScaleTo::create(0.5f, 1), jb::DelayTime::create(0.3f)));
-}
-
-void GameLayer::showBombArmature(const jb::Vec2& position) {
-    jb::Armature* blast = jb::Armature::create("bomb0");
-    if (!blast) return;
-    blast->setPosition(position + ref(-50, 50));
-    addChild(blast, kEffectZ);
-    blast->retain();
-    m_effects.push_back(blast);
-    blast->getAnimation()->playByIndex(1, 20, 0);
-    runEffect(blast, jb::FadeOut::create(1));
 }
 
 void GameLayer::showFruitCutEffect(int id, const jb::Vec2& position, float angle) {
@@ -1520,28 +1264,21 @@ void GameLayer::showJuice(int id, const jb::Vec2& position, float angle) {
     } else if (id == kPitayaId) {
         showDroplets(m_juiceColour[id], m_juiceCount[id], position, 0.2f);
     } else if (isBomb(id)) {
-        showBombArmature(position);
+        showBombArmature(position, kEffectZ, 0);
     }
 }
 
 void GameLayer::showCut(int id, const jb::Vec2& position) {
     if (!validId(id) || id > 15 || (id == kBombWeaponFruit && m_bombWeapon)) return;
-    for (int half = 0; half < 2; ++half) {
-        const float side = half == 0 ? 1.f : -1.f;
-        jb::Sprite* piece =
-            addEffect(format("monsters/fruit%d_%d.png", id, half + 1).c_str(), position + ref(30 * side, 0), kEffectZ);
-        const float dx = side * float(random(200));
-        const float wobble = float(random(100) - 50);
-        const float dy = m_gravity != 0 ? 0.7f * m_gravity + wobble : wobble;
-        piece->runAction(jb::Spawn::create(jb::RotateBy::create(30, 3600), jb::MoveBy::create(1, ref(dx, dy))));
-        runEffect(piece, jb::FadeOut::create(half == 0 ? 1 : 1.5f));
-    }
+    // The halves drift with the level's gravity and wobble by up to 50 points.
+    const float fades[2] = {1, 1.5f};
+    showHalves(id, position, kEffectZ, m_gravity != 0 ? 0.7f * m_gravity : 0, 50, fades);
 }
 
 void GameLayer::showBombJuice(int id, const jb::Vec2& position) {
     if (!validId(id)) return;
     if (isBomb(id)) {
-        showBombArmature(position);
+        showBombArmature(position, kEffectZ, 0);
         return;
     }
     if (id >= kPitayaId) return;
@@ -1552,20 +1289,10 @@ void GameLayer::showBombJuice(int id, const jb::Vec2& position) {
 
 // ------------------------------------------------------------------------------------ sounds
 
-void GameLayer::showMusic(int id) {
+void GameLayer::playOtherCutSound(int id) {
     switch (id) {
-    case 0: playEffect(EFFECT_BOLUO); break;
-    case 1:
-    case 13:
-    case 14:
-    case 15: playEffect(EFFECT_BANANA); break;
-    case 2: playEffect(EFFECT_ORANGE); break;
     case 7: playEffect(EFFECT_APPLE); break;
-    case 9: playEffect(EFFECT_CAOMEI); break;
     case 10: playEffect(EFFECT_FRUIT0); break;
-    case 21:
-    case 22:
-    case 23: playEffect(EFFECT_BOMB_CUT); break;
     default:
         if (isBoss(id) || id > 23) return;
         playEffect(EFFECT_FRUIT1);

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "Fight/DrawLines.h"
+#include "Fight/FightLayer.h"
 #include "SpriteObject/FightCallbacks.h"
 #include "base/Types.h"
 
@@ -29,20 +29,13 @@ struct LevelEvent;
 // screen. One at a time, reachable through sharedGameLayer() while it exists.
 //
 // Positions given in the 800 x 480 reference frame are multiplied by gScaleX / gScaleY.
-class GameLayer : public DrawLines, public LevelFightHooks {
+class GameLayer : public FightLayer, public LevelFightHooks {
 public:
-    // Pause actions: what a screen pushed over the fight asks of it (carried out on its next
-    // update).
-    enum PauseAction { kActionPlay = 0, kActionQuit = 1, kActionRetry = 2, kActionBossSword = 4 };
-    // Tags of the item buttons.
-    enum ItemTag { kTagPause = 200, kTagDragon = 201, kTagSword = 202 };
+    // Tags of the item buttons (the pause button is FightLayer::kTagPause).
+    enum ItemTag { kTagDragon = 201, kTagSword = 202 };
 
     static constexpr int kMonsterKinds = 24;
-    static constexpr float kUpdateInterval = 1 / 45.f;
     static constexpr float kPitayaUpdateInterval = 1 / 300.f;
-    static constexpr int kTouchPriority = -120;
-    // Action tag of the screen shake on the layer.
-    static constexpr int kShakeTag = 0x5A4B;
 
     // Builds the fight for the profile's current level, hero and weapon; play starts with
     // begin() (tips and countdown) and setLevelStart().
@@ -54,18 +47,13 @@ public:
     GameLayer();
     ~GameLayer() override;
     bool init() override;
-    // Shown again after a pushed screen closed: the fight's time scale comes back.
-    void onEnter() override;
+    int gameKind() const override { return 0; }
 
     // --- start
-    void begin();
-    void beforeStart(float dt);
-    void setLevelStart();
+    void setLevelStart() override;
 
     // --- the loop
     void levelLayerUpdate(float dt);
-    void setPauseAction(int action) { m_pauseAction = action; }
-    int getPauseAction() const { return m_pauseAction; }
     void gameTimeUpdate(float dt);
     void addMonsters();
     void parseEvent(const LevelEvent& event);
@@ -88,21 +76,17 @@ public:
     void gameOverDelay();
     void gameAccount();
     void gameOver();
-    int getCurScore() const { return m_score; }
-    int getCurCoin() const { return m_coin; }
+    int getCurScore() const override { return m_score; }
+    int getCurCoin() const override { return m_coin; }
     int getCurStar() const { return m_star; }
 
     // --- leaving
-    void quitLevel();
-    void retryLevel();
+    void quitLevel() override;
+    void retryLevel() override;
     void clearAll();
     void clearSword();
-    void clearPatch();
 
     // --- pushed screens (each over a picture of the fight, with the profile's pause flag set)
-    void showPause();
-    void showTip();
-    void showDragon();
     void showBossAttack();
     // The Back key pauses a running fight.
     void keyBackClicked() override;
@@ -133,7 +117,7 @@ public:
     void subFlickCount() override { --m_flickCount; }
 
     // --- screen effects
-    void shake(float duration, int amplitude, float stepTime) override;
+    void shake(float duration, int amplitude, float stepTime) override { FightLayer::shake(duration, amplitude, stepTime); }
     void sceneScaleAction(const jb::Vec2& centre, float inTime, float holdTime, float outTime, float scale);
 
     // --- cut effects and sounds
@@ -141,7 +125,6 @@ public:
     void showJuice(int id, const jb::Vec2& position, float angle);
     void showCut(int id, const jb::Vec2& position);
     void showBombJuice(int id, const jb::Vec2& position);
-    void showMusic(int id);
     void playFruitMusic(int id);
 
     // --- state, for the screens around the fight, the autoplay bot and tests
@@ -173,16 +156,10 @@ public:
     bool isPitayaActive() const { return m_pitayaActive; }
     int getPitayaHits() const { return m_pitayaHits; }
     bool isBombDeath() const { return m_bombDeath; }
-    bool isEnded() const { return m_ended; }
-    bool isStarted() const { return m_spriteManager != nullptr; }
     float getGravity() const { return m_gravity; }
     const int* getStarThresholds() const { return m_starScore; }
-    MySpriteManager* getSpriteManager() const { return m_spriteManager.get(); }
-    jb::Node* getMonsterNode() const { return m_monsterNode; }
-    jb::Menu* getItemMenu() const { return m_menu; }
     jb::Node* getCrazyNode() const { return m_crazyNode; }
     jb::Node* getSwordNode() const { return m_swordNode; }
-    size_t getEffectCount() const { return m_effects.size(); }
     // Boss hits since the last shake-and-zoom (shared by all fights).
     static int getBossHurtCount() { return s_bossHurtCount; }
 
@@ -217,21 +194,12 @@ private:
 
     // Launches a monster of the fight from a launch description (reference units).
     MonsterSprite* launchMonster(int id, int x, int y, float angle, float speed, int z);
-    // Transient effect sprites: kept in the effects list until their actions end.
-    jb::Sprite* addEffect(const char* file, const jb::Vec2& position, int z, jb::Node* parent = nullptr);
-    void runEffect(jb::Node* effect, jb::FiniteTimeAction* action);
-    void removeEffect(jb::Node* effect);
     void showDroplets(int colour, int count, const jb::Vec2& position, float fadeTime);
     void showSplash(int id, const jb::Vec2& position, float rotation);
     void showGrowingBomb(const jb::Vec2& position);
-    void showBombArmature(const jb::Vec2& position);
-    bool crowdHidesJuice();
-    // Pushes a scene over a picture of the running one, with the pause flag set.
-    jb::Scene* pushSnapshotScene(jb::Node* layer, int z);
-    // Stops the fight's updates and actions and drops its monsters (quit and retry).
-    void releaseFight();
+    void playOtherCutSound(int id) override;
+    void forgetShared() override;
     void publishResult() const;
-    static jb::Vec2 ref(float x, float y);
 
     // Level and result.
     float m_levelTime = 0;
@@ -285,21 +253,13 @@ private:
     int m_pitayaHits = 0;
 
     bool m_bombDeath = false;
-    bool m_ended = false;
-    int m_pauseAction = kActionPlay;
-    // The fight's time scale while a pushed screen runs at normal speed over it.
-    float m_coveredTimeScale = 1;
-    bool m_timeScaleHeld = false;
     float m_launchSoundTime = 0;
     int m_curLevel = 0;
 
     // Nodes (children of the layer; not retained).
-    jb::Node* m_monsterNode = nullptr;
-    jb::SpriteBatchNode* m_beads[6] = {};
     jb::Sprite* m_energyMarker = nullptr;
     jb::Sprite* m_energyDial = nullptr;
     jb::ProgressTimer* m_energyBar = nullptr;
-    jb::Menu* m_menu = nullptr;
     jb::MenuItemSprite* m_dragonItem = nullptr;
     jb::MenuItemSprite* m_swordItem = nullptr;
     jb::LabelBMFont* m_dragonLabel = nullptr;
@@ -320,9 +280,6 @@ private:
     jb::Sprite* m_pitayaSlash = nullptr;
     jb::Sprite* m_pitayaFlash = nullptr;
     jb::Sprite* m_pitayaCombo = nullptr;
-
-    std::unique_ptr<MySpriteManager> m_spriteManager;
-    std::vector<jb::Node*> m_effects;   // retained
 
     static GameLayer* m_singleObject;
     static int s_bossHurtCount;

@@ -5,24 +5,15 @@
 
 #include "Fight/GameLayer.h"
 #include "Fight/MapEventsNode.h"
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
-#include "SpriteObject/SpriteAniManager.h"
-#include "Survival/ScreenSupport.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "fx/ArmatureDataCache.h"
-#include "render/TextureCache.h"
-#include "scene/ProgressTimer.h"
 #include "scene/Scene.h"
-#include "scene/Sprite.h"
 
 std::vector<std::string> LoadingLayer::s_loadImages;
 std::vector<std::string> LoadingLayer::s_loadArmatures;
 
 namespace {
-
-const char* const kMenuArmature = "main/girl";
 
 std::string numbered(const char* format, int n) {
     char buffer[128];
@@ -34,11 +25,6 @@ std::string numbered(const char* format, int a, int b) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, format, a, b);
     return buffer;
-}
-
-void loadMenuArmature() {
-    const std::string base = kMenuArmature;
-    jb::ArmatureDataCache::getInstance()->addArmatureFileInfo(base + ".png", base + ".plist", base + ".xml");
 }
 
 }  // namespace
@@ -53,36 +39,9 @@ jb::Scene* LoadingLayer::scene() {
     return scene;
 }
 
-bool LoadingLayer::init() {
-    if (!Layer::init()) return false;
-    s_loadImages.clear();
-    s_loadArmatures.clear();
-    setKeypadEnabled(true);
+LoadingLayer::LoadingLayer() : FightLoading(s_loadImages, s_loadArmatures) {}
 
-    const jb::Vec2 centre = screen::centre();
-    jb::Sprite* background = screen::sprite("startLoading/bkg.jpg");
-    background->setPosition(centre);
-    addChild(background, -50);
-    jb::Sprite* hero = screen::sprite(numbered("startLoading/hero%d.png", static_cast<int>(lrand48() % 3)));
-    hero->setPosition(centre);
-    addChild(hero, -20);
-
-    m_progress = jb::ProgressTimer::create(screen::sprite("startLoading/gif_front.png"));
-    m_progress->setType(jb::ProgressTimer::Type::Bar);
-    m_progress->setMidpoint(jb::Vec2(0, 1));
-    m_progress->setBarChangeRate(jb::Vec2(1, 0));
-    m_progress->setPercentage(0);
-    m_progress->setPosition(screen::ref(400, 60));
-    addChild(m_progress, 2);
-    jb::Sprite* barBack = screen::sprite("startLoading/gif_back.png");
-    barBack->setPosition(screen::ref(400, 60));
-    addChild(barBack, 1);
-
-    scheduleOnce(&LoadingLayer::startLoading, 0.1f);
-    return true;
-}
-
-void LoadingLayer::startLoading(float) {
+void LoadingLayer::beforeLoading() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     MapEventsNode::freeMapEventsNode();
     const LevelData* level = profile->getCurLevelInf();
@@ -93,16 +52,11 @@ void LoadingLayer::startLoading(float) {
     } else {
         jb::log("LoadingLayer: no event map for %s", mapFile.c_str());
     }
-    jb::ArmatureDataCache::getInstance()->removeArmatureFileInfo(kMenuArmature);
-    initLoadImages();
-    loadingArmFiles();
 }
 
-void LoadingLayer::initLoadImages() {
+void LoadingLayer::fillImages(std::vector<std::string>& list) {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     const int level = profile->getCurLevel();
-    std::vector<std::string>& list = s_loadImages;
-    list.clear();
 
     list.insert(list.end(), {"public/dragon.png", "fight/energyNode.png", "fight/engrgyGif.png", "fight/gif_back.png",
                              "fight/gif_front.png", "fight/goal.png"});
@@ -162,12 +116,9 @@ void LoadingLayer::initLoadImages() {
 
     list.insert(list.end(),
                 {"tip/go.png", "tip/goal.png", "tip/label.png", "tip/maxL.png", "tip/maxS.png", "tip/ready.png"});
-    m_imageCount = static_cast<int>(list.size());
 }
 
-void LoadingLayer::loadingArmFiles() {
-    std::vector<std::string>& list = s_loadArmatures;
-    list.clear();
+void LoadingLayer::fillArmatures(std::vector<std::string>& list) {
     switch (GameConfigData::sharedGameConfigData()->getCurLevel()) {
         case 0:
         case 1:
@@ -178,41 +129,9 @@ void LoadingLayer::loadingArmFiles() {
         default: break;
     }
     list.insert(list.end(), {"monsters/bomb0", "fight/starEffect/long"});
-    m_armatureCount = static_cast<int>(list.size());
-
-    jb::ArmatureDataCache* armatures = jb::ArmatureDataCache::getInstance();
-    for (const std::string& base : list) {
-        armatures->addArmatureFileInfoAsync(base + ".png", base + ".plist", base + ".xml",
-                                            [this](bool) { armatureLoaded(); }, this);
-    }
 }
 
-void LoadingLayer::armatureLoaded() {
-    countCompletion();
-    if (m_completed == m_armatureCount) loadImages();
-}
-
-void LoadingLayer::loadImages() {
-    jb::TextureCache* cache = jb::Director::getInstance()->getTextureCache();
-    for (const std::string& path : s_loadImages) {
-        cache->addImageAsync(path, [this](jb::Texture2D* texture) { imageLoaded(texture); }, this);
-    }
-}
-
-void LoadingLayer::imageLoaded(jb::Texture2D*) {
-    // A picture that could not be loaded still counts, so that the screen never waits forever.
-    countCompletion();
-    if (m_completed == getTotalCount()) scheduleOnce(&LoadingLayer::loadingEnd, 1.0f);
-}
-
-void LoadingLayer::countCompletion() {
-    ++m_completed;
-    m_progress->setPercentage(static_cast<float>(m_completed * 100) / getTotalCount());
-}
-
-void LoadingLayer::loadingEnd(float) { goLevel(); }
-
-void LoadingLayer::goLevel() {
+void LoadingLayer::openFight() {
     GameLayer* fight = nullptr;
     jb::Scene* scene = GameLayer::createScene(&fight);
     if (!scene || !fight) {
@@ -223,10 +142,4 @@ void LoadingLayer::goLevel() {
     fight->begin();
 }
 
-void LoadingLayer::releaseLoadingTexture() {
-    jb::Director::getInstance()->getTextureCache()->removeAllTextures();
-    jb::ArmatureDataCache* armatures = jb::ArmatureDataCache::getInstance();
-    for (const std::string& base : s_loadArmatures) armatures->removeArmatureFileInfo(base);
-    SpriteAniManager::sharedAniManager()->releaseAllByInstande(false);
-    loadMenuArmature();
-}
+void LoadingLayer::releaseLoadingTexture() { releaseLoaded(s_loadArmatures); }

@@ -199,6 +199,7 @@ void MySpriteManager::MonsterOutOfTouchPos(const jb::Vec2& point) {
 }
 
 void MySpriteManager::getFruitWithTouchPos(const jb::Vec2& point, float angle) {
+    if (m_stopped) return;
     SurvivalFightHooks* fight = survivalFight();
     if (!fight) return;
     Scratch scan(*this), cut(*this);
@@ -217,7 +218,7 @@ void MySpriteManager::deleteOutOfWorldSps() {
     const bool survival = GameConfigData::sharedGameConfigData()->getGameKind() == 1;
     for (MonsterSprite* monster : m_monsters)
         if (spriteOutOfScreen(monster)) gone->emplace_back(monster);
-    if (survival) {
+    if (survival && !m_stopped) {
         for (auto& monster : *gone)
             if (SurvivalFightHooks* fight = survivalFight()) fight->missFruit(monster->getMonsterId());
     }

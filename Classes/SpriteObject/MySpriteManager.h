@@ -30,6 +30,10 @@ public:
     // Survival mode: cuts everything the blade point is in.
     void getFruitWithTouchPos(const jb::Vec2& point, float angle);
     void deleteOutOfWorldSps();
+    // 1 while the fight is being left: the cut test and the misses report nothing more to it;
+    // 0 (the start) reports them.
+    void setThreadState(int state) { m_stopped = state == 1; }
+    bool isStopped() const { return m_stopped; }
     void bombAllMonster();
     void cutFruitWithSword();
     void clearSwordMonsters();
@@ -79,4 +83,5 @@ private:
     std::vector<MonsterSprite*> m_monsters;   // retained
     std::vector<std::unique_ptr<Batch>> m_scratch;
     size_t m_scratchInUse = 0;
+    bool m_stopped = false;
 };
