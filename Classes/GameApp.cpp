@@ -10,6 +10,7 @@
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "LogoLayer.h"
+#include "StartLoading.h"
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
 #include "SpriteObject/SpriteAniManager.h"
@@ -36,7 +37,7 @@ int levelOfSceneName(const std::string& name) {
     return level < GameConfigData::kLevelCount ? level : -1;
 }
 
-// The services the logo and the main menu would have prepared before a fight.
+// The services the logo and the main menu would have prepared before a later screen.
 GameConfigData* prepareServices() {
     ToolsFun::sharedTools()->readXmlData();
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
@@ -58,10 +59,22 @@ jb::Scene* survivalScene() {
     return LoadSurvivalLayer::enterSurvival();
 }
 
-// The first scene: the logo (the real start-up) unless --scene asks for a level, survival or
-// the engine's demo.
+// The main menu (next 0) or the level select (1), through the start-up loading screen.
+jb::Scene* menuScene(int next) {
+    prepareServices();
+    jb::Scene* scene = jb::Scene::create();
+    StartLoading* loading = StartLoading::createWithNextLayer(next);
+    if (!scene || !loading) return nullptr;
+    scene->addChild(loading);
+    return scene;
+}
+
+// The first scene: the logo (the real start-up) unless --scene asks for a menu, a level,
+// survival or the engine's demo.
 jb::Scene* firstScene(const std::string& name) {
     if (name == "demo") return jb::createDemoScene();
+    if (name == "menu") return menuScene(StartLoading::kNextMainMenu);
+    if (name == "levels") return menuScene(StartLoading::kNextLevelSelect);
     if (name == "survival") return survivalScene();
     const int level = levelOfSceneName(name);
     if (level >= 0) return levelScene(level);

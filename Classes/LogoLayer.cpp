@@ -6,7 +6,9 @@
 #include "StartLoading.h"
 #include "ToolsFun/ToolsFun.h"
 #include "base/Director.h"
+#include "Survival/ScreenSupport.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 jb::Scene* LogoLayer::scene() {
     jb::Scene* scene = jb::Scene::create();
@@ -24,6 +26,8 @@ bool LogoLayer::init() {
     tools->readXmlData();
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     DataInitial::initialDataSource();
+    // The level, hero, weapon and star tables: the level select may be the first menu built.
+    profile->initData();
 
     const int now = tools->getSysTime();
     if (profile->getFirstLogin() != 0) {
@@ -32,6 +36,9 @@ bool LogoLayer::init() {
     }
     profile->setEnterTime(now);
     HttpClientNode::sharedHttpClient()->requestUserId();
+#ifndef __ANDROID__
+    showTitle();
+#endif
     scheduleOnce([](float) {
         jb::Scene* next = jb::Scene::create();
         StartLoading* loading = StartLoading::createWithNextLayer(StartLoading::kNextMainMenu);
@@ -40,4 +47,15 @@ bool LogoLayer::init() {
         jb::Director::getInstance()->replaceScene(next);
     }, "handOver", kHandOverDelay);
     return true;
+}
+
+// The Android host shows its own splash for these two seconds; a desktop window shows the
+// game's title, so that it never looks hung on black.
+void LogoLayer::showTitle() {
+    jb::Sprite* juice = screen::sprite("main/title0.png");
+    juice->setPosition(screen::ref(257, 265));
+    addChild(juice, 1);
+    jb::Sprite* blade = screen::sprite("main/title1.png");
+    blade->setPosition(screen::ref(545, 235));
+    addChild(blade, 2);
 }

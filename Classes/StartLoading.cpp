@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 #include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "Menus/LevelSelectLayer.h"
+#include "Menus/MainMenu.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "base/Director.h"
@@ -20,11 +21,6 @@ std::vector<std::string> StartLoading::s_loadImages;
 
 namespace {
 
-std::map<int, StartLoading::SceneMaker>& sceneMakers() {
-    static std::map<int, StartLoading::SceneMaker> makers;
-    return makers;
-}
-
 std::string numbered(const char* format, int n) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, format, n);
@@ -32,8 +28,6 @@ std::string numbered(const char* format, int n) {
 }
 
 }  // namespace
-
-void StartLoading::setNextScene(int next, SceneMaker maker) { sceneMakers()[next] = maker; }
 
 StartLoading* StartLoading::createWithNextLayer(int next) { return jb::createAutoreleased<StartLoading>(next); }
 
@@ -155,11 +149,6 @@ void StartLoading::loadingCallBack(jb::Texture2D*) {
 
 void StartLoading::loadingEnd() {
     m_done = true;
-    auto found = sceneMakers().find(m_nextLayer == kNextLevelSelect ? kNextLevelSelect : kNextMainMenu);
-    if (found == sceneMakers().end() || !found->second) {
-        jb::log("StartLoading: loading done; no screen registered for next layer %d", m_nextLayer);
-        return;
-    }
-    jb::Scene* scene = found->second();
+    jb::Scene* scene = m_nextLayer == kNextLevelSelect ? LevelSelectLayer::scene() : MainMenu::scene();
     if (scene) jb::Director::getInstance()->replaceScene(scene);
 }

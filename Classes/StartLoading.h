@@ -19,10 +19,6 @@ public:
     static constexpr int kNextMainMenu = 0;
     static constexpr int kNextLevelSelect = 1;
 
-    // A screen the loading hands over to, registered by that screen's code (the menus).
-    using SceneMaker = jb::Scene* (*)();
-    static void setNextScene(int next, SceneMaker maker);
-
     static StartLoading* createWithNextLayer(int next);
     // Removes every texture from the texture cache and purges the armature data cache (before
     // a level is started).

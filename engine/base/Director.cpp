@@ -250,7 +250,13 @@ void Director::removeKeypadDelegate(Layer* layer) {
     keypad_.erase(std::remove(keypad_.begin(), keypad_.end(), layer), keypad_.end());
 }
 
+bool Director::isChangingScene() const {
+    return next_ != nullptr || dynamic_cast<TransitionScene*>(running_) != nullptr;
+}
+
 void Director::dispatchBackKey() {
+    // The screen that would hear it is going: a dialog opened now would open over a dying screen.
+    if (isChangingScene()) return;
     std::vector<Layer*> layers = keypad_;
     for (Layer* layer : layers) layer->retain();
     for (Layer* layer : layers) {
@@ -260,6 +266,7 @@ void Director::dispatchBackKey() {
 }
 
 void Director::dispatchMenuKey() {
+    if (isChangingScene()) return;
     std::vector<Layer*> layers = keypad_;
     for (Layer* layer : layers) layer->retain();
     for (Layer* layer : layers) {

@@ -91,7 +91,10 @@ public:
     TouchDispatcher& getTouchDispatcher() const { return *touchDispatcher_; }
     TextureCache* getTextureCache() const { return textureCache_.get(); }
 
-    // --- Back key
+    // A new scene is set to replace the running one, or a transition is running.
+    bool isChangingScene() const;
+
+    // --- Back key (dropped while the scene changes, like touches)
     void addKeypadDelegate(Layer* layer);
     void removeKeypadDelegate(Layer* layer);
     void dispatchBackKey();

@@ -26,7 +26,7 @@ bot = good["autoplay"]
 assert bot["style"] == "on" and bot["strokes"] > 10, bot
 # gift, two tips, the sword guide, the card's flip and close, the result's gift, next
 assert bot["taps"] == 8, bot
-assert good["sceneChildren"] == ["StartLoading"], good["sceneChildren"]
+assert good["sceneChildren"] == ["LevelSelectLayer"], good["sceneChildren"]
 saved = {e.tag: int(e.get("value")) for e in ET.parse(f"{out}/good/config.xml").getroot()}
 assert saved["levelStar0"] == fight["stars"] and saved["maxScore0"] == fight["score"], saved
 assert saved["unLockMaxLevel"] == 1 and saved["firstGift"] == 0, saved

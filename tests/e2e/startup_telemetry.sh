@@ -42,6 +42,6 @@ jq -e -s --arg id "$id" 'length == 2 and .[1].path == "/datacenter/login.do" and
 grep -q '<totalGameTime value="6"/>' "$out/data/config.xml" \
   || { echo "play time not saved as 6 s:"; grep totalGameTime "$out/data/config.xml"; exit 1; }
 grep -q '<firstLogIn value="0"/>' "$out/data/config.xml" || { echo "first login not recorded"; exit 1; }
-jq -e '.profile.totalGameTime == 6 and .sceneChildren == ["StartLoading"]' "$out/report.json" >/dev/null \
+jq -e '.profile.totalGameTime == 6 and .sceneChildren == ["MainMenu"]' "$out/report.json" >/dev/null \
   || { echo "report:"; jq -c '.profile.totalGameTime, .sceneChildren' "$out/report.json"; exit 1; }
 echo "startup telemetry ok (user id $id)"

@@ -6,6 +6,7 @@
 #include "scene/Layer.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
+#include "scene/Transition.h"
 
 using namespace jb;
 
@@ -162,4 +163,43 @@ TEST_F(EngineTest, BackKeyReachesLayersThatWantIt) {
     director()->dispatchBackKey();
     EXPECT_EQ(on->backs, 1);
     EXPECT_EQ(off->backs, 0);
+}
+
+// While a scene change is pending or its transition runs, the Back and menu keys reach nobody:
+// neither the screen that is going nor the one that comes.
+TEST_F(EngineTest, BackKeyIsDroppedWhileTheSceneChanges) {
+    struct BackLayer : Layer {
+        int backs = 0, menus = 0;
+        void keyBackClicked() override { ++backs; }
+        void keyMenuClicked() override { ++menus; }
+    };
+    Scene* first = runScene();
+    auto* going = createAutoreleased<BackLayer>();
+    going->setKeypadEnabled(true);
+    first->addChild(going);
+    going->retain();
+
+    Scene* second = Scene::create();
+    auto* coming = createAutoreleased<BackLayer>();
+    coming->setKeypadEnabled(true);
+    second->addChild(coming);
+    coming->retain();
+    director()->replaceScene(TransitionFade::create(0.5f, second));
+    struct Moment {
+        const char* when;
+        int frames;
+        int goingBacks, comingBacks;
+    };
+    for (const Moment& m : {Moment{"replace asked", 0, 0, 0}, Moment{"transition running", 10, 0, 0},
+                            Moment{"new scene running", 40, 0, 1}}) {
+        step(m.frames);
+        director()->dispatchBackKey();
+        director()->dispatchMenuKey();
+        EXPECT_EQ(going->backs, m.goingBacks) << m.when;
+        EXPECT_EQ(coming->backs, m.comingBacks) << m.when;
+        EXPECT_EQ(coming->menus, m.comingBacks) << m.when;
+    }
+    EXPECT_EQ(going->menus, 0);
+    going->release();
+    coming->release();
 }

@@ -1,5 +1,7 @@
 #include <cstdlib>
 
+#include "Menus/LevelSelectLayer.h"
+#include "Menus/MainMenu.h"
 #include "ScreenTestSupport.h"
 #include "StartLoading.h"
 #include "ToolsFun/ToolsFun.h"
@@ -7,22 +9,19 @@
 
 namespace {
 
-int g_made = 0;
-jb::Scene* makeLevelSelect() {
-    ++g_made;
-    return jb::Scene::create();
+template <class T>
+T* layerOf(const jb::Scene* scene) {
+    if (!scene) return nullptr;
+    for (jb::Node* child : scene->getChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 class StartLoadingTest : public ScreenTest {
 protected:
-    void TearDown() override {
-        StartLoading::setNextScene(StartLoading::kNextLevelSelect, nullptr);
-        StartLoading::setNextScene(StartLoading::kNextMainMenu, nullptr);
-        ScreenTest::TearDown();
-    }
-
     // Today's daily reward already collected, or not.
     void setDailyCollected(bool collected) {
         ToolsFun* tools = ToolsFun::sharedTools();
@@ -67,8 +66,6 @@ TEST_F(StartLoadingTest, ThePreloadListHasTheDailyGroupOnlyUntilTodaysRewardIsCo
 
 TEST_F(StartLoadingTest, TheBarFollowsEveryArrivalAndTheLastOneOpensTheNextScreenOnce) {
     setDailyCollected(true);
-    StartLoading::setNextScene(StartLoading::kNextLevelSelect, &makeLevelSelect);
-    g_made = 0;
     // A picture already in the cache completes as well, and still counts.
     ASSERT_NE(textures()->addImage("hero/board.png"), nullptr);
     StartLoading* layer = start(StartLoading::kNextLevelSelect);
@@ -84,7 +81,7 @@ TEST_F(StartLoadingTest, TheBarFollowsEveryArrivalAndTheLastOneOpensTheNextScree
     EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), 100);
     step();
     EXPECT_NE(director()->getRunningScene(), loading);
-    EXPECT_EQ(g_made, 1);
+    EXPECT_NE(layerOf<LevelSelectLayer>(director()->getRunningScene()), nullptr);
     EXPECT_NE(textures()->textureForKey("lucky/weapon.png"), nullptr);
     EXPECT_NE(textures()->textureForKey("startLoading/hero2.png"), nullptr);
     layer->release();
@@ -93,15 +90,18 @@ TEST_F(StartLoadingTest, TheBarFollowsEveryArrivalAndTheLastOneOpensTheNextScree
     EXPECT_EQ(textures()->textureCount(), 0u);
 }
 
-TEST_F(StartLoadingTest, WithoutTheMenusTheLoadingEndsAndStays) {
-    setDailyCollected(false);
-    StartLoading* layer = start(StartLoading::kNextMainMenu);
-    step();
-    const jb::Scene* loading = director()->getRunningScene();
-    for (int frame = 0; frame < 1200 && !layer->isLoadingDone(); ++frame) step();
-    ASSERT_TRUE(layer->isLoadingDone());
-    EXPECT_EQ(layer->getLoadedCount(), 151);
-    step(3);
-    EXPECT_EQ(director()->getRunningScene(), loading);
-    EXPECT_TRUE(logged("no screen registered for next layer 0"));
+TEST_F(StartLoadingTest, NextLayerZeroEndsOnTheMainMenuAndOneOnTheLevelSelect) {
+    setDailyCollected(true);
+    for (int next : {StartLoading::kNextMainMenu, StartLoading::kNextLevelSelect}) {
+        StartLoading* layer = start(next);
+        layer->retain();
+        for (int frame = 0; frame < 1200 && !layer->isLoadingDone(); ++frame) step();
+        ASSERT_TRUE(layer->isLoadingDone());
+        layer->release();
+        step(3);
+        const jb::Scene* running = director()->getRunningScene();
+        EXPECT_EQ(layerOf<MainMenu>(running) != nullptr, next == StartLoading::kNextMainMenu) << next;
+        EXPECT_EQ(layerOf<LevelSelectLayer>(running) != nullptr, next == StartLoading::kNextLevelSelect) << next;
+        EXPECT_EQ(layerOf<StartLoading>(running), nullptr) << "the loading screen hands over once";
+    }
 }

@@ -1,6 +1,7 @@
 #include "GameLayerTestSupport.h"
 
 #include "Fight/DragonLayer.h"
+#include "Menus/LevelSelectLayer.h"
 #include "StartLoading.h"
 #include "Survival/PauseLayer.h"
 #include "Survival/TipLayer.h"
@@ -155,8 +156,14 @@ TEST_F(GameLayerTest, RetryBuildsAFreshFightAndQuitGoesToTheLevelSelect) {
     step(3);
     EXPECT_EQ(GameLayer::sharedGameLayer(), nullptr);
     EXPECT_EQ(MapEventsNode::sharedMapEventsNode(), nullptr);
-    EXPECT_NE(childOf<StartLoading>(director()->getRunningScene()), nullptr);
     EXPECT_FLOAT_EQ(timeScale(), 1);
+    // Through the start-up loading screen to the level select.
+    const StartLoading* loading = childOf<StartLoading>(director()->getRunningScene());
+    if (loading) {
+        EXPECT_EQ(loading->getNextLayer(), StartLoading::kNextLevelSelect);
+        for (int frame = 0; frame < 120 && childOf<StartLoading>(director()->getRunningScene()); ++frame) step();
+    }
+    EXPECT_NE(childOf<LevelSelectLayer>(director()->getRunningScene()), nullptr);
     // The fight's pictures were given back.
     EXPECT_EQ(director()->getTextureCache()->textureForKey("fight/panel.png"), nullptr);
 }

@@ -1,0 +1,12 @@
+#pragma once
+#include "Platform/JniCall.h"
+
+// The desktop program's stand-in for the Java host: it knows no device information (the getters
+// keep answering "pc"), quitting ends the frame loop so that the program exits normally, and
+// the reward-code view, which only the phone has, is logged.
+class DesktopHost : public HostBridge {
+public:
+    bool callStringMethod(const char* name, std::string& result) override;
+    bool callVoidMethod(const char* name) override;
+    bool callVoidStringMethod(const char* name, const std::string& argument) override;
+};

@@ -1,0 +1,17 @@
+#include "SpriteObject/BYGraySprite.h"
+
+BYGraySprite* BYGraySprite::create(const char* file) {
+    auto* sprite = new BYGraySprite();
+    if (file && sprite->initWithFile(file)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    sprite->release();
+    return nullptr;
+}
+
+bool BYGraySprite::initWithTexture(jb::Texture2D* texture, const jb::Rect& rect, bool rotated) {
+    const bool ok = Sprite::initWithTexture(texture, rect, rotated);
+    setProgram(Program::Grey);
+    return ok;
+}
