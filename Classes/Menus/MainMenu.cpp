@@ -1,6 +1,5 @@
 #include "Menus/MainMenu.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "GameData/GameConfigData.h"
@@ -275,15 +274,20 @@ void MainMenu::toReward(jb::Ref*) {
 // --------------------------------------------------------------------------- the daily reward
 
 void MainMenu::initDaily() {
-    ToolsFun* tools = ToolsFun::sharedTools();
-    const int month = std::atoi(tools->getSystemMonth().c_str());
-    const int day = std::atoi(tools->getSystemData().c_str());
-    const DailyData* daily = GameConfigData::sharedGameConfigData()->getDailyData();
-    if (daily->day == day && daily->month == month) return;
-    openDaily();
+    if (DailyLogin::isDueToday()) openDaily();
 }
 
-void MainMenu::openDaily() { jb::log("MainMenu: today's daily reward is due; its dialog is not built yet"); }
+void MainMenu::openDaily() {
+    DailyLogin* daily = DailyLogin::create();
+    if (!daily) {
+        jb::log("MainMenu: the daily reward could not be opened");
+        return;
+    }
+    m_menu->setEnabled(false);
+    m_dailyLayer = daily;
+    daily->setPosition(0, 0);
+    addChild(daily, 100);
+}
 
 void MainMenu::backFromDailyLogin() {
     m_dailyLayer = nullptr;

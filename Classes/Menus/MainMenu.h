@@ -1,4 +1,5 @@
 #pragma once
+#include "Menus/DailyLogin.h"
 #include "Menus/ExitLayer.h"
 #include "scene/Layer.h"
 
@@ -18,7 +19,7 @@ class Sprite;
 // intro cut-scene of the first visit (a girl, a flash of light and a sliced watermelon) and the
 // idle loop after it. It opens the daily reward on the first visit of a calendar day. Every way
 // back to it builds a new one in a new scene.
-class MainMenu : public jb::Layer, public ExitOpener {
+class MainMenu : public jb::Layer, public ExitOpener, public DailyLoginOpener {
 public:
     enum Tag {
         kTagMenu = 1234,
@@ -55,7 +56,7 @@ public:
     void keyBackClicked() override;
 
     // The daily reward dialog closed: the menu works again and the intro (or idle loop) starts.
-    void backFromDailyLogin();
+    void backFromDailyLogin() override;
     void backFromExit() override;
     void backFromAnima();
 

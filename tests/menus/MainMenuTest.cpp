@@ -271,12 +271,29 @@ TEST_F(MainMenuTest, TheRewardButtonAsksTheHostForItsView) {
     EXPECT_EQ(running<MainMenu>(), menu);
 }
 
-TEST_F(MainMenuTest, TheDailyCheckRunsWhenTodaysRewardIsDue) {
+TEST_F(MainMenuTest, TheDailyRewardOpensOnTheFirstVisitOfADayAndTheIntroWaitsForIt) {
     setDailyCollected(false);
-    showMenu();
-    EXPECT_TRUE(logged("today's daily reward is due"));
-    log_.clear();
+    MainMenu* menu = showMenu();
+    auto* daily = dynamic_cast<DailyLogin*>(menu->getDailyLayer());
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->getParent(), menu);
+    EXPECT_EQ(daily->getZOrder(), 100);
+    EXPECT_FALSE(menu->getMenu()->isEnabled());
+    run(0.5);
+    EXPECT_FALSE(menu->isIntroRunning()) << "the idle loop runs behind the dialog";
+    EXPECT_TRUE(profile()->getAnima());
+    auto* girl = dynamic_cast<jb::Armature*>(menu->getChildByTag(MainMenu::kTagGirl));
+    ASSERT_NE(girl, nullptr);
+    EXPECT_TRUE(girl->isVisible());
+
+    daily->close();
+    EXPECT_EQ(menu->getDailyLayer(), nullptr);
+    run(0.2);
+    EXPECT_TRUE(menu->isIntroRunning());
+    run(MainMenu::kIntroTime + 0.1);
+    EXPECT_TRUE(menu->getMenu()->isEnabled());
+
+    // Collected today: the next menu opens no dialog.
     setDailyCollected(true);
-    showMenu();
-    EXPECT_FALSE(logged("daily reward"));
+    EXPECT_EQ(showMenu()->getDailyLayer(), nullptr);
 }
