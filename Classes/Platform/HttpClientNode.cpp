@@ -42,6 +42,12 @@ std::string requestBody(Fields fields) {
     return "requestxml=" + object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// An answer in the protocol's sense: the server was reached and said 2xx. An error page (500
+// with HTML, say) is no answer.
+bool answered(const jb::HttpResponse* response) {
+    return response && response->succeeded && response->statusCode >= 200 && response->statusCode < 300;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
@@ -173,7 +179,7 @@ void HttpClientNode::gainReward(std::string code) {
 
 void HttpClientNode::writeUserId(const jb::HttpResponse* response) {
     // Without an answer the id stays 0 and the next start asks again.
-    if (!response || !response->succeeded) return;
+    if (!answered(response)) return;
     int id = readDecimal(response->body);
     jb::platformLog(jb::LogPriority::Debug, "pulmox", "userId = %d", id);
     jb::UserDefault& store = jb::UserDefault::instance();
@@ -188,8 +194,9 @@ void HttpClientNode::addReward(const jb::HttpResponse* response) {
         host->progressDialogDismiss("false");
         return;
     }
-    // A request that never got an answer reads as an empty one: the host reports a network error.
-    const std::string text = response->succeeded ? response->body : std::string();
+    // A request that never got an answer, or got an error status, reads as an empty one: the host
+    // reports a network error and nothing is credited.
+    const std::string text = answered(response) ? response->body : std::string();
     if (text == "false") {
         host->progressDialogDismiss("false");
         return;

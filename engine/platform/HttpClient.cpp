@@ -116,8 +116,13 @@ struct HttpClient::Impl {
         job.easy = curl_easy_init();
         if (!job.easy) return false;
         CURL* e = job.easy;
-        job.headers = curl_slist_append(job.headers, ("Content-Type: " + job.request.contentType).c_str());
-        job.headers = curl_slist_append(job.headers, "Expect:");  // no 100-continue round trip
+        // Only what the request asks for: libcurl's own form-encoded Content-Type and its
+        // "Accept: */*" are removed, and there is no 100-continue round trip.
+        const std::string contentType =
+            job.request.contentType.empty() ? "Content-Type:" : "Content-Type: " + job.request.contentType;
+        job.headers = curl_slist_append(job.headers, contentType.c_str());
+        job.headers = curl_slist_append(job.headers, "Accept:");
+        job.headers = curl_slist_append(job.headers, "Expect:");
         curl_easy_setopt(e, CURLOPT_URL, job.request.url.c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_POST, 1L);

@@ -16,7 +16,7 @@ struct HttpResponse {
 struct HttpRequest {
     std::string url;
     std::string body;            // raw POST body
-    std::string contentType = "application/x-www-form-urlencoded";
+    std::string contentType;     // empty: no Content-Type header at all
     std::string tag;
     std::function<void(const HttpResponse&)> onResponse;  // called once, on the main thread
 };

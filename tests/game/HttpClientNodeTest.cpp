@@ -159,6 +159,54 @@ TEST_F(HttpClientNodeTest, RewardAnswersCreditTheProfileAndTellTheHost) {
     }
 }
 
+// An error status is no answer, whatever its page says: a reward is a network error and credits
+// nothing, and a user id is not stored (the next start asks again).
+TEST_F(HttpClientNodeTest, ErrorStatusesAreNetworkErrors) {
+    struct Case {
+        int status;
+        const char* page;
+    };
+    const Case cases[] = {{500, "<html><body>500 Internal Server Error</body></html>"}, {404, "3"},
+                          {503, "1"}, {302, "4"}};
+    for (const Case& c : cases) {
+        GameConfigData* profile = restartProfile();
+        profile->setDiamond(1);
+        profile->writeData();
+        host_.calls.clear();
+        server_.answer("/datacenter/prize.do", c.page, c.status);
+        client()->gainReward("CODE");
+        deliverAnswers();
+        EXPECT_EQ(host_.dialogResults(), std::vector<std::string>{"netError"}) << c.status;
+        EXPECT_EQ(profile->getDiamond(), 1) << c.status;
+        EXPECT_EQ(GameConfigData().getDiamond(), 1) << c.status;
+
+        jb::UserDefault::instance().setIntegerForKey("tovaUserId", 0);
+        server_.answer("/datacenter/role.do", "4711", c.status);
+        client()->requestUserId();
+        deliverAnswers();
+        EXPECT_EQ(storedUserId(), 0) << c.status;
+    }
+}
+
+// The body goes out raw, as the protocol says: no Content-Type (a form decoder would split codes
+// with "&" or "+"), no Accept, nothing beyond what HTTP itself needs.
+TEST_F(HttpClientNodeTest, RequestsCarryNoContentTypeOrOtherExtraHeaders) {
+    client()->gainReward("A&B+C=D");
+    client()->eventSend(4, 1, "use_dragon", "");
+    deliverAnswers();
+    std::vector<Received> sent = server_.received();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const Received& r : sent) {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : r.headers) {
+            if (name != "REMOTE_ADDR" && name != "REMOTE_PORT" && name != "LOCAL_ADDR" && name != "LOCAL_PORT")
+                names.push_back(name);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Content-Length", "Host"})) << r.target;
+    }
+    EXPECT_EQ(sent[0].body, "requestxml={\"prizeStr\":\"A&B+C=D\",\"roleId\":\"0\"}");
+}
+
 TEST_F(HttpClientNodeTest, ARewardCodeIsSentAsOneEscapedMember) {
     jb::UserDefault::instance().setIntegerForKey("tovaUserId", 5);
     const std::string code = "A\"},\"roleId\":\"9\\\n\x01\xe4\xbd\xa0";

@@ -11,6 +11,7 @@
 struct Received {
     std::string target;
     std::string body;
+    std::multimap<std::string, std::string> headers;
 };
 
 // A local analytics server: records every POST and answers each path with a set text.
@@ -20,9 +21,15 @@ public:
         server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
             std::unique_lock<std::mutex> lock(mutex_);
             released_.wait(lock, [this] { return !held_; });
-            received_.push_back({request.target, request.body});
+            std::multimap<std::string, std::string> headers(request.headers.begin(), request.headers.end());
+            received_.push_back({request.target, request.body, std::move(headers)});
             auto answer = answers_.find(request.path);
-            response.set_content(answer != answers_.end() ? answer->second : std::string(), "text/plain");
+            if (answer == answers_.end()) {
+                response.set_content(std::string(), "text/plain");
+                return;
+            }
+            response.status = answer->second.first;
+            response.set_content(answer->second.second, "text/html");
         });
         server_.set_keep_alive_max_count(1);   // no idle connection holds up stop()
         port_ = server_.bind_to_any_port("127.0.0.1");   // listening from here on
@@ -36,9 +43,9 @@ public:
         thread_.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void answer(const std::string& path, const std::string& text) {
+    void answer(const std::string& path, const std::string& text, int status = 200) {
         std::lock_guard<std::mutex> lock(mutex_);
-        answers_[path] = text;
+        answers_[path] = {status, text};
     }
     std::vector<Received> received() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -69,5 +76,5 @@ private:
     std::condition_variable released_;
     bool held_ = false;
     std::vector<Received> received_;
-    std::map<std::string, std::string> answers_;
+    std::map<std::string, std::pair<int, std::string>> answers_;   // path -> status, text
 };

@@ -36,7 +36,8 @@ public:
         });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.body + "|" + req.get_header_value("Content-Type") + "|" +
-                                (req.has_header("Expect") ? "expect" : "no-expect"),
+                                (req.has_header("Expect") ? "expect" : "no-expect") + "|" +
+                                (req.has_header("Accept") ? "accept" : "no-accept"),
                             "text/plain");
         });
         server_.Post("/fail", [](const httplib::Request&, httplib::Response& res) {
@@ -174,7 +175,8 @@ TEST_F(HttpClientTest, AnAnswerArrivesOnceOnTheMainThread) {
     EXPECT_TRUE(echo.onMainThread);
     EXPECT_TRUE(echo.response.succeeded);
     EXPECT_EQ(echo.response.statusCode, 200);
-    EXPECT_EQ(echo.response.body, "requestxml={\"roleId\":\"0\"}|application/x-www-form-urlencoded|no-expect");
+    // The raw body with no Content-Type, Expect or Accept header of libcurl's own.
+    EXPECT_EQ(echo.response.body, "requestxml={\"roleId\":\"0\"}||no-expect|no-accept");
     EXPECT_EQ(echo.response.tag, "echo");
     // An error status is still an answer.
     EXPECT_EQ(deliveries_["fail"].calls, 1);
