@@ -133,6 +133,9 @@ void GameApp::applicationDidEnterBackground() {
     }
 }
 
+// The language texts: without them no screen of the game can show a word.
+const char* GameApp::resourceProbe() const { return "languageXml/langueEnglishValue.xml"; }
+
 void GameApp::applicationWillTerminate() {
     // Items used in the running fight and the play time would otherwise be lost or refunded.
     if (!GameConfigData::isLoaded()) return;

@@ -23,6 +23,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationWillTerminate() override;
+    const char* resourceProbe() const override;
 
 private:
     // Adds the foreground seconds since the last entry to the play time and saves the profile.

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,9 +64,19 @@ std::string defaultResourceRoot() {
 // The desktop stand-in for the phone's window, fingers and lifecycle.
 class Window {
 public:
-    bool open() {
+    // False with the reason in error.
+    bool open(std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log("cannot start video: %s", SDL_GetError());
+            error = std::string("cannot start video: ") + SDL_GetError();
+            return false;
+        }
+        // Without a display SDL falls back to drivers that show nothing; only asked for by name
+        // (SDL_VIDEODRIVER) do they count as a window.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+            error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY reach none); use --headless";
             return false;
         }
         Size design = Director::getInstance()->getWinSize();
@@ -72,12 +84,15 @@ public:
                                    int(design.width * 2), int(design.height * 2),
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
-            log("cannot open a window: %s", SDL_GetError());
+            error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
         setWindowIcon(window_, "icon.png");
         auto renderer = Renderer::createForWindow(window_);
-        if (!renderer) return false;
+        if (!renderer) {
+            error = "cannot draw in the window";
+            return false;
+        }
         log("drawing with %s", renderer->backendName());
         Director::getInstance()->setRenderer(std::move(renderer));
         return true;
@@ -212,14 +227,43 @@ void applyEvent(const InputEvent& e, Application& app, bool& background) {
     }
 }
 
-bool writeScreenshot(const std::string& path) {
+bool writeScreenshot(const std::string& path, std::string& failure) {
     Image image = Director::getInstance()->lastFramePixels();
     if (image.empty()) {
-        log("screenshot %s: no frame to write", path.c_str());
+        if (failure.empty()) failure = "screenshot " + printable(path) + ": no frame to write";
         return false;
     }
     unpremultiplyAlpha(image);
-    return savePng(image, path);
+    if (savePng(image, path)) return true;
+    if (failure.empty()) failure = "can not write the screenshot " + printable(path);
+    return false;
+}
+
+// The whole file; false when it is not a readable file (a folder, a stream that fails).
+bool readInputFile(const std::string& path, std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char buffer[64 * 1024];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+// An explicit --resources must be a folder that holds the program's files.
+bool checkResources(const std::string& dir, const Application& app, std::string& error) {
+    if (!isDirectory(dir)) {
+        error = "--resources " + printable(dir) + " is not a folder";
+        return false;
+    }
+    const char* probe = app.resourceProbe();
+    struct stat info;
+    if (probe && stat((FileUtils::instance().resourceRoot() + probe).c_str(), &info) != 0) {
+        error = "--resources " + printable(dir) + " holds no game files (no " + probe + ")";
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -234,7 +278,8 @@ int runApplication(Application& app, int argc, char** argv) {
     LaunchOptions options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineResult::Help: std::fputs(commandLineUsage(), stdout); return 0;
+        case CommandLineResult::Help: std::fputs(commandLineHelp().c_str(), stdout); return 0;
+        case CommandLineResult::Version: std::fputs(versionText(), stdout); return 0;
         case CommandLineResult::Error:
             std::fprintf(stderr, "juiceblade: %s\n%s", error.c_str(), commandLineUsage());
             return 2;
@@ -243,20 +288,32 @@ int runApplication(Application& app, int argc, char** argv) {
 
     std::vector<InputEvent> script;
     if (!options.inputFile.empty()) {
-        std::ifstream in(options.inputFile, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "juiceblade: cannot read input file %s\n", options.inputFile.c_str());
+        std::string text;
+        if (!readInputFile(options.inputFile, text)) {
+            std::fprintf(stderr, "juiceblade: cannot read input file %s (%s)\n", printable(options.inputFile).c_str(),
+                         std::strerror(errno));
             return 2;
         }
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!parseInputScript(text, script, error)) {
-            std::fprintf(stderr, "juiceblade: input file %s, %s\n", options.inputFile.c_str(), error.c_str());
+            std::fprintf(stderr, "juiceblade: input file %s, %s\n", printable(options.inputFile).c_str(),
+                         printable(error, 160).c_str());
             return 2;
+        }
+    }
+    for (const auto& [file, at] : options.screenshots) {
+        if (options.frames > 0 && at > options.frames) {
+            std::fprintf(stderr, "juiceblade: --screenshot %s@%ld is past the last frame (--frames %ld)\n",
+                         printable(file).c_str(), at, options.frames);
+            return 1;
         }
     }
 
     FileUtils& files = FileUtils::instance();
     files.setResourceRoot(options.resources.empty() ? defaultResourceRoot() : options.resources);
+    if (!options.resources.empty() && !checkResources(options.resources, app, error)) {
+        std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
+        return 2;
+    }
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
     // One running instance per data folder: a second one would tear the save.
     if (!files.lockWritablePath(error)) {
@@ -276,8 +333,10 @@ int runApplication(Application& app, int argc, char** argv) {
             std::fprintf(stderr, "juiceblade: cannot start the software renderer\n");
             return 1;
         }
-    } else if (!window.open()) {
-        std::fprintf(stderr, "juiceblade: cannot open a window (try --headless)\n");
+    } else if (!window.open(error)) {
+        std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
+        window.close();
+        SDL_Quit();
         return 1;
     }
     if (options.clockGiven) Clock::startAt(double(options.clockStart));
@@ -285,7 +344,8 @@ int runApplication(Application& app, int argc, char** argv) {
     AudioEngine::instance().init(!options.headless);
 
     int status = 0;
-    if (!app.applicationDidFinishLaunching()) {
+    const bool launched = app.applicationDidFinishLaunching();
+    if (!launched) {
         log("the application did not launch");
         status = 1;
     }
@@ -293,9 +353,10 @@ int runApplication(Application& app, int argc, char** argv) {
     bool background = false;
     long frame = 0;
     size_t nextEvent = 0;
+    std::string failure;   // the first run-time failure, for the one line on stderr
     bool wantsLastScreenshot = std::any_of(options.screenshots.begin(), options.screenshots.end(),
                                            [](const auto& s) { return s.second < 0; });
-    while (status == 0 && !director->hasEnded()) {
+    while (launched && !director->hasEnded()) {
         if (gStopSignal) {
             log("signal %d: quitting", int(gStopSignal));
             break;
@@ -319,19 +380,29 @@ int runApplication(Application& app, int argc, char** argv) {
             if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
         }
         for (const auto& [file, at] : options.screenshots) {
-            if (at == frame) writeScreenshot(file);
+            if (at == frame && !writeScreenshot(file, failure)) status = 1;
         }
         if (last) break;
     }
 
-    if (status == 0 && !background) app.applicationWillTerminate();
+    if (launched && !background) app.applicationWillTerminate();
     if (options.headless && options.frames > 0) HttpClient::instance().waitForPending(3000);
-    if (status == 0) {
+    if (launched) {
         for (const auto& [file, at] : options.screenshots) {
-            if (at < 0) writeScreenshot(file);
+            if (at < 0 && !writeScreenshot(file, failure)) status = 1;
+            if (at > frame) {
+                status = 1;
+                if (failure.empty())
+                    failure = "screenshot " + printable(file) + "@" + std::to_string(at) +
+                              " not taken: the run ended at frame " + std::to_string(frame);
+            }
         }
-        if (!options.reportFile.empty() && !writeFrameReport(options.reportFile, frame)) status = 1;
+        if (!options.reportFile.empty() && !writeFrameReport(options.reportFile, frame)) {
+            status = 1;
+            if (failure.empty()) failure = "can not write the report " + printable(options.reportFile);
+        }
     }
+    if (!failure.empty()) std::fprintf(stderr, "juiceblade: %s\n", failure.c_str());
 
     director->purge();
     director->getTextureCache()->shutdown();

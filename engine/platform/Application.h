@@ -34,6 +34,9 @@ public:
     // The program is ending (the window closed, SIGTERM or Ctrl-C, the director ended, the last
     // of --frames) while in the foreground: keep what must survive, as going to the background does.
     virtual void applicationWillTerminate() {}
+    // A file that every complete resource folder of the program holds (relative to it): a
+    // --resources folder without it is refused at start. nullptr: anything goes.
+    virtual const char* resourceProbe() const { return nullptr; }
 
     static Application* instance();
     const LaunchOptions& options() const { return options_; }

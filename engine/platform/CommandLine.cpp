@@ -1,6 +1,8 @@
 #include "platform/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +15,59 @@ const char* commandLineUsage() {
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
            "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
            "                  [--renderer pixman|sdl]\n";
+}
+
+std::string commandLineHelp() {
+    // One line per option, in the order of the synopsis.
+    static const char* const kOptions[][2] = {
+        {"--headless", "no window: software drawing into 480 x 320, no audio device, 1/60 s a frame"},
+        {"--data-dir DIR", "where the save and settings live (default: the per-user data folder)"},
+        {"--resources DIR", "the game's assets (default: Resources/ beside the binary or in the source)"},
+        {"--seed N", "seed the random generator with N instead of the clock"},
+        {"--scene NAME", "where to start: logo (default), menu, levels, level:N (0..27), survival, demo"},
+        {"--frames N", "end after N frames"},
+        {"--input FILE", "replay input events from FILE (\"FRAME EVENT ARGS\" lines)"},
+        {"--screenshot FILE[@FRAME]", "write frame FRAME (default: the last) as PNG; may be repeated"},
+        {"--report FILE", "write a JSON report of the run at exit"},
+        {"--autoplay[=casual]", "a bot plays the running fight (casual: late and often missing)"},
+        {"--analytics URL", "base URL of the analytics server (default: telemetry off)"},
+        {"--clock \"YYYY-MM-DD HH:MM:SS\"", "the wall clock the game reads starts at this local time"},
+        {"--renderer pixman|sdl", "the headless drawing backend (default pixman)"},
+        {"--help", "print this help and exit"},
+        {"--version", "print the version and exit"},
+    };
+    std::string text = commandLineUsage();
+    text += "\noptions:\n";
+    for (const auto& [option, meaning] : kOptions) {
+        std::string line = std::string("  ") + option;
+        line.resize(std::max<size_t>(line.size() + 2, 34), ' ');
+        text += line + meaning + "\n";
+    }
+    text += "\nexit status: 0 done, 1 a failure at run time, 2 a bad command line or input file\n";
+    return text;
+}
+
+const char* versionText() { return "juiceblade " JB_VERSION "\n"; }
+
+std::string printable(const std::string& text, size_t max) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (out.size() >= max) {
+            out += "...";
+            break;
+        }
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -44,13 +99,14 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
                 return true;
             }
             if (i + 1 >= argc) {
-                error = name + " needs a value";
+                error = printable(name) + " needs a value";
                 return false;
             }
             out = argv[++i];
             return true;
         };
         if (name == "--help" || name == "-h") return CommandLineResult::Help;
+        if (name == "--version" && !inlineValue) return CommandLineResult::Version;
         if (name == "--headless" && !inlineValue) {
             o.headless = true;
         } else if (name == "--data-dir") {
@@ -61,7 +117,7 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             std::string v;
             if (!take(v)) return CommandLineResult::Error;
             if (!parseLong(v, o.seed)) {
-                error = "--seed needs a whole number, not '" + v + "'";
+                error = "--seed needs a whole number, not '" + printable(v) + "'";
                 return CommandLineResult::Error;
             }
             o.seedGiven = true;
@@ -75,7 +131,7 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             std::string v;
             if (!take(v)) return CommandLineResult::Error;
             if (!parseLong(v, o.frames) || o.frames < 1) {
-                error = "--frames needs a positive whole number, not '" + v + "'";
+                error = "--frames needs a positive whole number, not '" + printable(v) + "'";
                 return CommandLineResult::Error;
             }
         } else if (name == "--input") {
@@ -87,7 +143,7 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             size_t at = v.rfind('@');
             if (at != std::string::npos) {
                 if (!parseLong(v.substr(at + 1), frame) || frame < 1) {
-                    error = "--screenshot FILE@FRAME needs a positive frame, not '" + v.substr(at + 1) + "'";
+                    error = "--screenshot FILE@FRAME needs a positive frame, not '" + printable(v.substr(at + 1)) + "'";
                     return CommandLineResult::Error;
                 }
                 v = v.substr(0, at);
@@ -114,18 +170,18 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             std::string v;
             if (!take(v)) return CommandLineResult::Error;
             if (!Clock::parseLocalTime(v, o.clockStart)) {
-                error = "--clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'";
+                error = "--clock needs a local time \"YYYY-MM-DD HH:MM:SS\", not '" + printable(v) + "'";
                 return CommandLineResult::Error;
             }
             o.clockGiven = true;
         } else if (name == "--renderer") {
             if (!take(o.renderer)) return CommandLineResult::Error;
             if (o.renderer != "pixman" && o.renderer != "sdl") {
-                error = "--renderer takes pixman or sdl, not '" + o.renderer + "'";
+                error = "--renderer takes pixman or sdl, not '" + printable(o.renderer) + "'";
                 return CommandLineResult::Error;
             }
         } else {
-            error = "unknown option " + arg;
+            error = "unknown option " + printable(arg);
             return CommandLineResult::Error;
         }
     }

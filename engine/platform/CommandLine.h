@@ -5,10 +5,17 @@
 
 namespace jb {
 
-enum class CommandLineResult { Run, Help, Error };
+enum class CommandLineResult { Run, Help, Version, Error };
 
-// Fills options from argv (see README for the options). On Error, error says what was wrong.
+// Fills options from argv (see README for the options). On Error, error says what was wrong
+// (offending input already made printable).
 CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& options, std::string& error);
-const char* commandLineUsage();
+const char* commandLineUsage();      // the synopsis
+std::string commandLineHelp();       // the synopsis and one line per option (--help)
+const char* versionText();           // "juiceblade VERSION" (--version)
+
+// Outside input as it may appear in a one-line message: control bytes and DEL as \xNN (\n, \t and
+// \r by name), cut to at most max bytes with "..." added.
+std::string printable(const std::string& text, size_t max = 80);
 
 }  // namespace jb

@@ -37,9 +37,11 @@ assert g > 150 and r < 80, (r, g, b)
 print("demo tap ok")
 CHECK
 
-# Without the resources the demo draws what it makes in code, and the button still counts.
-mkdir "$out/none"
-"$JB_BIN" --headless --resources "$out/none" --scene demo --frames 30 --input "$out/tap.txt" \
+# Without the pictures the demo draws what it makes in code, and the button still counts (the
+# folder holds only the language texts, without which --resources is refused).
+mkdir -p "$out/none/languageXml"
+cp "$JB_SRC/Resources/languageXml/langueEnglishValue.xml" "$out/none/languageXml/"
+"$JB_BIN" --headless --data-dir "$out/data" --resources "$out/none" --scene demo --frames 30 --input "$out/tap.txt" \
   --screenshot "$out/bare.png" --report "$out/bare.json" 2> "$out/bare.txt"
 grep -q "can not load picture fight/map0.jpg" "$out/bare.txt"
 /usr/bin/python3 - "$out" <<'CHECK'
@@ -56,7 +58,7 @@ CHECK
 
 # In the background the frame loop stops: frames pass but none is drawn.
 printf '5 background\n25 foreground\n' > "$out/away.txt"
-"$JB_BIN" --headless --scene demo --frames 40 --input "$out/away.txt" --report "$out/away.json"
+"$JB_BIN" --headless --data-dir "$out/data" --scene demo --frames 40 --input "$out/away.txt" --report "$out/away.json"
 /usr/bin/python3 - "$out/away.json" <<'CHECK'
 import json, sys
 report = json.load(open(sys.argv[1]))
@@ -66,7 +68,7 @@ CHECK
 
 # Unknown options print the usage and exit with status 2.
 set +e
-"$JB_BIN" --headless --no-such-option 2> "$out/usage.txt"
+"$JB_BIN" --headless --data-dir "$out/data" --no-such-option 2> "$out/usage.txt"
 status=$?
 set -e
 [ "$status" -eq 2 ] && grep -q "usage: juiceblade" "$out/usage.txt"

@@ -63,6 +63,30 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     LaunchOptions o;
     std::string error;
     EXPECT_EQ(parse({"--help"}, o, error), CommandLineResult::Help);
+    EXPECT_EQ(parse({"--version"}, o, error), CommandLineResult::Version);
+}
+
+TEST(CommandLine, ErrorsShowOutsideInputEscapedAndCut) {
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"plain.txt", 80, "plain.txt"},
+        {"a\nb\tc\rd", 80, "a\\nb\\tc\\rd"},
+        {std::string("\x1b[31m\x7f\x00z", 8), 80, "\\x1b[31m\\x7f\\x00z"},
+        {"caf\xc3\xa9", 80, "caf\xc3\xa9"},
+        {std::string(200, 'x'), 10, std::string(10, 'x') + "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(c.text, c.max), c.shown) << c.text;
+
+    LaunchOptions o;
+    std::string error;
+    ASSERT_EQ(parse({"--frames", "1\x1b]0;owned\x07"}, o, error), CommandLineResult::Error);
+    EXPECT_EQ(error, "--frames needs a positive whole number, not '1\\x1b]0;owned\\x07'");
+    ASSERT_EQ(parse({"--" + std::string(5000, 'y')}, o, error), CommandLineResult::Error);
+    EXPECT_LT(error.size(), 120u);
 }
 
 TEST(CommandLine, ClockStartsAtALocalTime) {
