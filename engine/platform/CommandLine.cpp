@@ -14,7 +14,7 @@ const char* commandLineUsage() {
     return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
            "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
-           "                  [--renderer pixman|sdl]\n";
+           "                  [--renderer pixman|sdl] [--help] [--version]\n";
 }
 
 std::string commandLineHelp() {
