@@ -1,12 +1,13 @@
 #include "Fight/CountLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Fight/GameLayer.h"
 #include "GameApp.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalHooks.h"
+#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
@@ -25,7 +26,9 @@ bool CountLayer::init() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     m_gameKind = profile->getGameKind();
 
-    const int goal = m_gameKind == 1 ? profile->getSurvivalScore() : profile->getGoalById(profile->getCurLevel());
+    // A damaged save's negative best never shows as the survival goal.
+    const int goal =
+        m_gameKind == 1 ? std::max(profile->getSurvivalScore(), 0) : profile->getGoalById(profile->getCurLevel());
     jb::LabelBMFont* label = jb::LabelBMFont::create(std::to_string(goal), "fonts/coinfont.fnt");
     // The countdown runs on the goal number's actions; without the font an empty node stands in.
     jb::Node* number = label ? static_cast<jb::Node*>(label) : jb::Node::create();
@@ -77,7 +80,7 @@ void CountLayer::close(float) {
     GameConfigData::sharedGameConfigData()->setPause(false);
     jb::Director::getInstance()->popScene();
     if (m_gameKind == 1) {
-        if (SurvivalHooks* survival = SurvivalHooks::shared()) {
+        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) {
             survival->setLevelStart();
         } else {
             jb::log("CountLayer: no survival fight to start");

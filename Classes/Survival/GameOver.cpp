@@ -9,7 +9,7 @@
 #include "SpriteObject/MonsterSprite.h"
 #include "Survival/CardLayer.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalHooks.h"
+#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
@@ -35,8 +35,8 @@ GameLayer* levelFight(const char* need) {
     return fight;
 }
 
-SurvivalHooks* survivalFight(const char* need) {
-    SurvivalHooks* fight = SurvivalHooks::shared();
+SurvivalLayer* survivalFight(const char* need) {
+    SurvivalLayer* fight = SurvivalLayer::sharedSurvivalLayer();
     if (!fight) jb::log("GameOver: no survival fight for %s", need);
     return fight;
 }
@@ -60,7 +60,7 @@ GameOver* GameOver::create() {
     FightResult result;
     if (GameConfigData::sharedGameConfigData()->getGameKind() == 1) {
         result.stars = 3;
-        if (SurvivalHooks* survival = survivalFight("the result")) {
+        if (SurvivalLayer* survival = survivalFight("the result")) {
             result.coins = survival->getCurCoin();
             result.score = survival->getCurScore();
             result.stage = survival->getCurLevel();
@@ -244,7 +244,7 @@ void GameOver::remove(jb::Node* node) { node->removeFromParentAndCleanup(true); 
 
 int GameOver::currentScore() const {
     if (m_gameKind == 1) {
-        if (SurvivalHooks* survival = SurvivalHooks::shared()) return survival->getCurScore();
+        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) return survival->getCurScore();
     } else if (GameLayer* fight = GameLayer::sharedGameLayer()) {
         return fight->getCurScore();
     }
@@ -275,7 +275,7 @@ void GameOver::showBadge() {
 
 void GameOver::shakeEnd() {
     if (m_gameKind == 1) {
-        if (SurvivalHooks* survival = survivalFight("the shake")) survival->shake(0.6f, 6, 0.02f);
+        if (SurvivalLayer* survival = survivalFight("the shake")) survival->shake(0.6f, 6, 0.02f);
     } else if (GameLayer* fight = levelFight("the shake")) {
         fight->shake(0.6f, 6, 0.02f);
     }
@@ -337,7 +337,7 @@ void GameOver::menuCall(jb::Ref* sender) {
 void GameOver::back() {
     ToolsFun::sharedTools()->playEffect(EFFECT_TIP_OUT);
     if (m_gameKind == 1) {
-        if (SurvivalHooks* survival = survivalFight("quitting")) survival->quitLevel();
+        if (SurvivalLayer* survival = survivalFight("quitting")) survival->quitLevel();
     } else if (GameLayer* fight = levelFight("quitting")) {
         fight->quitLevel();
     }
@@ -346,7 +346,7 @@ void GameOver::back() {
 void GameOver::retryGame() {
     ToolsFun::sharedTools()->playEffect(EFFECT_TIP_OUT);
     if (m_gameKind == 1) {
-        if (SurvivalHooks* survival = survivalFight("retrying")) survival->retryLevel();
+        if (SurvivalLayer* survival = survivalFight("retrying")) survival->retryLevel();
     } else if (GameLayer* fight = levelFight("retrying")) {
         fight->retryLevel();
     }
@@ -355,7 +355,7 @@ void GameOver::retryGame() {
 void GameOver::resume() {
     ToolsFun::sharedTools()->playEffect(EFFECT_TIP_OUT);
     if (m_gameKind == 1) {
-        if (SurvivalHooks* survival = survivalFight("quitting")) survival->quitLevel();
+        if (SurvivalLayer* survival = survivalFight("quitting")) survival->quitLevel();
         return;
     }
     GameConfigData* profile = GameConfigData::sharedGameConfigData();

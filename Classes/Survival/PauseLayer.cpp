@@ -3,7 +3,7 @@
 #include "Fight/GameLayer.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalHooks.h"
+#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -55,7 +55,7 @@ void PauseLayer::menuCall(jb::Ref* sender) {
     ToolsFun* tools = ToolsFun::sharedTools();
     tools->playEffect(EFFECT_BUTTON);
     if (m_pauseKind == 1) {
-        if (SurvivalHooks* survival = SurvivalHooks::shared()) {
+        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) {
             survival->setPauseAction(action);
         } else {
             jb::log("PauseLayer: no survival fight for pause action %d", action);

@@ -142,7 +142,6 @@ SurvivalLayer::~SurvivalLayer() { forgetShared(); }
 void SurvivalLayer::forgetShared() {
     if (m_singleObject == this) m_singleObject = nullptr;
     if (SurvivalFightHooks::shared() == this) SurvivalFightHooks::setShared(nullptr);
-    if (SurvivalHooks::shared() == this) SurvivalHooks::setShared(nullptr);
 }
 
 // ---------------------------------------------------------------------------------- building
@@ -151,7 +150,6 @@ bool SurvivalLayer::init() {
     if (!FightLayer::init()) return false;
     m_singleObject = this;
     SurvivalFightHooks::setShared(this);
-    SurvivalHooks::setShared(this);
     profile()->setGameKind(1);
 
     setTouchEnabled(true);

@@ -4,7 +4,6 @@
 
 #include "Fight/FightLayer.h"
 #include "SpriteObject/FightCallbacks.h"
-#include "Survival/SurvivalHooks.h"
 
 namespace jb {
 class LabelBMFont;
@@ -43,7 +42,7 @@ struct Fruit {
 // chains of bursts; a few special fruits that quicken or slow the waves or call the dragon.
 // When HP reaches 0 the result screen opens. One at a time, reachable through
 // sharedSurvivalLayer() while it exists.
-class SurvivalLayer : public FightLayer, public SurvivalFightHooks, public SurvivalHooks {
+class SurvivalLayer : public FightLayer, public SurvivalFightHooks {
 public:
     static constexpr int kStageCount = 21;
     static constexpr int kLastStage = kStageCount - 1;
@@ -91,7 +90,6 @@ public:
 
     // --- the loop (every 1/45 s)
     void survivalUpdate(float dt);
-    void setPauseAction(int action) override { FightLayer::setPauseAction(action); }
 
     // --- the sprite manager's callbacks
     void fruitCut(int id, const jb::Vec2& position, float angle) override;
@@ -119,12 +117,11 @@ public:
     int getCurScore() const override { return m_score; }
     int getCurCoin() const override { return m_coin; }
     // The stage reached.
-    int getCurLevel() const override { return m_stage; }
+    int getCurLevel() const { return m_stage; }
 
     // --- leaving
     void quitLevel() override;
     void retryLevel() override;
-    void shake(float duration, int amplitude, float stepTime) override { FightLayer::shake(duration, amplitude, stepTime); }
 
     // --- state, for the screens around the fight, the autoplay bot, tests and the benchmark
     float getHp() const { return m_hp; }

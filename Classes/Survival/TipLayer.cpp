@@ -1,5 +1,6 @@
 #include "Survival/TipLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Fight/CountLayer.h"
@@ -7,6 +8,7 @@
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
+#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
@@ -103,7 +105,8 @@ void TipLayer::showSurvivalTip() {
     const struct {
         int value;
         jb::Vec2 at;
-    } records[] = {{profile->getSurvivalLevel(), maxL}, {profile->getSurvivalScore(), maxS}};
+    } records[] = {{std::clamp(profile->getSurvivalLevel(), 0, SurvivalLayer::kLastStage), maxL},
+                   {std::max(profile->getSurvivalScore(), 0), maxS}};
     for (const auto& record : records) {
         if (jb::LabelBMFont* label = jb::LabelBMFont::create(std::to_string(record.value), "fonts/coinfont.fnt")) {
             label->setScale(0.2f * gScaleX);

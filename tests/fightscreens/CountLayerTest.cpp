@@ -1,5 +1,6 @@
 #include "Fight/CountLayer.h"
 #include "ScreenTestSupport.h"
+#include "Survival/SurvivalLayer.h"
 #include "scene/LabelBMFont.h"
 
 class CountLayerTest : public ScreenTest {
@@ -46,16 +47,16 @@ TEST_F(CountLayerTest, GoalReadyGoLastsThreePointSevenSecondsThenPopsAndClearsTh
 }
 
 TEST_F(CountLayerTest, InSurvivalTheGoalIsTheBestScoreAndPlayStartsOnTheSurvivalFight) {
-    RecordingSurvival survival;
-    SurvivalHooks::setShared(&survival);
-    profile()->setGameKind(1);
+    SurvivalLayer* survival = SurvivalLayer::create();
+    scene_->addChild(survival);   // the game kind is survival's now
     profile()->setSurvivalScore(4321);
     jb::Scene* pushed = pushScene();
     CountLayer* count = CountLayer::create();
     EXPECT_EQ(count->getGameKind(), 1);
     EXPECT_EQ(dynamic_cast<jb::LabelBMFont*>(count->getGoalNumber())->getString(), "4321");
+    EXPECT_FALSE(survival->isStarted());
     const int frames = framesUntilPopped(count, pushed);
-    SurvivalHooks::setShared(nullptr);
     EXPECT_NEAR(frames, 3.7 * 60, 1);
-    EXPECT_EQ(survival.calls, std::vector<std::string>{"setLevelStart"});
+    EXPECT_TRUE(survival->isStarted()) << "play starts on the survival fight";
+    EXPECT_FALSE(profile()->getPause());
 }

@@ -2,6 +2,8 @@
 #include "ScreenTestSupport.h"
 #include "Survival/CardLayer.h"
 #include "Survival/GameOver.h"
+#include "Survival/SurvivalLayer.h"
+#include "Menus/MainMenu.h"
 #include "base/Scheduler.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Sprite.h"
@@ -242,24 +244,64 @@ TEST_F(GameOverTest, NextMovesToTheFollowingLevelButNotPastTheLast) {
 }
 
 TEST_F(GameOverTest, SurvivalReadsTheSurvivalFightAndItsButtonsGoThere) {
-    RecordingSurvival survival;
-    survival.score = 640;
-    survival.coins = 70;
-    survival.stage = 5;
-    SurvivalHooks::setShared(&survival);
-    profile()->setGameKind(1);
-    GameOver* over = GameOver::create();
-    scene_->addChild(over, 100);
+    // A run that reached stage 5 with 640 points and 70 coins ends, on a scene of its own.
+    const auto endRun = [this](GameOver** result) {
+        scene_ = jb::Scene::create();
+        director()->replaceScene(scene_);
+        step();
+        SurvivalLayer* fight = SurvivalLayer::create();
+        scene_->addChild(fight);
+        step();
+        fight->setLevelStart();
+        for (int i = 0; i < 7; ++i) fight->fruitCut(16, jb::Vec2(240, 160), 0);
+        fight->jumpToStage(5);
+        fight->setScore(640);
+        fight->gameOver();
+        for (jb::Node* child : fight->getChildren())
+            if (auto* over = dynamic_cast<GameOver*>(child)) *result = over;
+        return fight;
+    };
+    GameOver* over = nullptr;
+    SurvivalLayer* fight = endRun(&over);
+    ASSERT_NE(over, nullptr);
     EXPECT_EQ(over->getResult().stars, 3);
     EXPECT_EQ(effects("music/win.ogg"), 1);
     EXPECT_EQ(profile()->getCoin(), 70);
     EXPECT_EQ(profile()->getSurvivalLevel(), 5);
     run(2.5 + 1.0);
     EXPECT_EQ(over->getShownScore(), 640);
-    run(0.5);
-    for (int tag : {GameOver::kTagRetry, GameOver::kTagMenu, GameOver::kTagNext}) {
-        tap(over->getButtonMenu()->getChildByTag(tag));
+    bool shaken = false;
+    for (int frame = 0; frame < 60 && !shaken; ++frame) {
+        step();
+        shaken = fight->getActionByTag(FightLayer::kShakeTag) != nullptr;
     }
-    SurvivalHooks::setShared(nullptr);
-    EXPECT_EQ(survival.calls, (std::vector<std::string>{"shake", "retryLevel", "quitLevel", "quitLevel"}));
+    EXPECT_TRUE(shaken) << "the record badge shakes the survival fight";
+
+    // Retry starts a fresh run; menu and next both leave for the start-up loading screen, which
+    // opens the main menu.
+    for (int tag : {GameOver::kTagRetry, GameOver::kTagMenu, GameOver::kTagNext}) {
+        SCOPED_TRACE(testing::Message() << "tag " << tag);
+        fight = endRun(&over);
+        ASSERT_NE(over, nullptr);
+        fight->retain();
+        run(3.0);
+        tap(over->getButtonMenu()->getChildByTag(tag));
+        const jb::Scene* now = director()->getRunningScene();
+        ASSERT_EQ(now->getChildren().size(), 1u);
+        if (tag == GameOver::kTagRetry) {
+            SurvivalLayer* again = SurvivalLayer::sharedSurvivalLayer();
+            EXPECT_NE(again, fight);
+            EXPECT_EQ(now->getChildren()[0], again);
+        } else {
+            EXPECT_EQ(SurvivalLayer::sharedSurvivalLayer(), nullptr);
+            bool menu = false;
+            for (int frame = 0; frame < 600 && !menu; ++frame) {
+                step();
+                for (const jb::Node* child : director()->getRunningScene()->getChildren())
+                    menu = menu || dynamic_cast<const MainMenu*>(child) != nullptr;
+            }
+            EXPECT_TRUE(menu) << "the start-up loading screen goes on to the main menu";
+        }
+        fight->release();
+    }
 }

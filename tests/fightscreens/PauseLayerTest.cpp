@@ -1,5 +1,6 @@
 #include "ScreenTestSupport.h"
 #include "Survival/PauseLayer.h"
+#include "Survival/SurvivalLayer.h"
 
 class PauseLayerTest : public ScreenTest {
 protected:
@@ -14,9 +15,8 @@ protected:
 };
 
 TEST_F(PauseLayerTest, EachButtonSetsItsPauseActionOnTheSurvivalFightAndCloses) {
-    RecordingSurvival survival;
-    SurvivalHooks::setShared(&survival);
-    profile()->setGameKind(1);
+    SurvivalLayer* survival = SurvivalLayer::create();
+    scene_->addChild(survival);   // the game kind is survival's now
     const struct {
         int tag;
         int action;
@@ -28,8 +28,7 @@ TEST_F(PauseLayerTest, EachButtonSetsItsPauseActionOnTheSurvivalFightAndCloses) 
         jb::Scene* pushed = director()->getRunningScene();
         tap(pause->getMenu()->getChildByTag(c.tag));
         ++presses;
-        ASSERT_EQ(survival.pauseActions.size(), size_t(presses));
-        EXPECT_EQ(survival.pauseActions.back(), c.action) << "tag " << c.tag;
+        EXPECT_EQ(survival->getPauseAction(), c.action) << "tag " << c.tag;
         EXPECT_FALSE(profile()->getPause());
         EXPECT_EQ(effects("music/button.ogg"), presses);
         EXPECT_EQ(effects("music/tipOut.ogg"), presses);
@@ -37,7 +36,6 @@ TEST_F(PauseLayerTest, EachButtonSetsItsPauseActionOnTheSurvivalFightAndCloses) 
         EXPECT_NE(director()->getRunningScene(), pushed) << "popped";
         EXPECT_EQ(director()->getRunningScene(), scene_);
     }
-    SurvivalHooks::setShared(nullptr);
 }
 
 TEST_F(PauseLayerTest, ThePauseKindIsLevelOrSurvival) {

@@ -139,21 +139,3 @@ private:
     int fd_ = -1;
     int saves_ = 0;
 };
-
-#include "Survival/SurvivalHooks.h"
-
-// A survival fight as the screens see it: it records what they ask of it.
-struct RecordingSurvival : SurvivalHooks {
-    int score = 0, coins = 0, stage = 0;
-    std::vector<std::string> calls;
-    std::vector<int> pauseActions;
-
-    void setLevelStart() override { calls.push_back("setLevelStart"); }
-    void setPauseAction(int action) override { pauseActions.push_back(action); }
-    int getCurScore() const override { return score; }
-    int getCurCoin() const override { return coins; }
-    int getCurLevel() const override { return stage; }
-    void shake(float, int, float) override { calls.push_back("shake"); }
-    void quitLevel() override { calls.push_back("quitLevel"); }
-    void retryLevel() override { calls.push_back("retryLevel"); }
-};
