@@ -219,6 +219,7 @@ void Director::mainLoopStep(float dt) {
     stats_.updateMs.push_back(float((t1 - t0) * 1000));
     stats_.drawMs.push_back(float((t2 - t1) * 1000));
     stats_.drawCalls.push_back(lastFrameDrawCalls());
+    stats_.triangles.push_back(renderer_ ? renderer_->lastFrameTriangles() : 0);
     AutoreleasePool::instance().drain();
     ++frames_;
 }

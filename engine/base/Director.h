@@ -23,7 +23,8 @@ struct FrameStats {
     std::vector<float> updateMs;
     std::vector<float> drawMs;
     std::vector<int> drawCalls;
-    void clear() { updateMs.clear(); drawMs.clear(); drawCalls.clear(); }
+    std::vector<int> triangles;
+    void clear() { updateMs.clear(); drawMs.clear(); drawCalls.clear(); triangles.clear(); }
 };
 
 // Runs the frame loop: input first (the platform layer), then the main-thread queue, the

@@ -43,6 +43,22 @@ nlohmann::ordered_json frameReport(long frames) {
     out["drawMs"] = summary(stats.drawMs);
     out["drawCalls"] = summary(stats.drawCalls);
     out["drawCalls"]["last"] = stats.drawCalls.empty() ? 0 : stats.drawCalls.back();
+    out["triangles"] = summary(stats.triangles);
+    if (Renderer* renderer = director->getRenderer()) {
+        const Renderer::TextureMemory memory = renderer->textureMemory();
+        out["textureCount"] = memory.textureCount;
+        out["textureBytes"] = memory.bytes;
+        out["atlasPages"] = memory.atlasPages;
+        nlohmann::ordered_json largest = nlohmann::ordered_json::array();
+        for (const auto& entry : memory.largest) {
+            std::string key = entry.key;
+            const size_t resources = key.rfind("/Resources/");
+            if (resources != std::string::npos) key = key.substr(resources + 11);
+            largest.push_back({{"key", key}, {"pixels", std::to_string(entry.pixelsWide) + "x" + std::to_string(entry.pixelsHigh)},
+                               {"bytes", entry.bytes}});
+        }
+        out["largestTextures"] = largest;
+    }
     Scene* scene = director->getRunningScene();
     out["scene"] = scene ? scene->className() : "";
     nlohmann::ordered_json layers = nlohmann::ordered_json::array();

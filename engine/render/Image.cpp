@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +83,33 @@ void unpremultiplyAlpha(Image& image) {
         uint32_t b = std::min(255u, (p & 0xff) * 255 / a);
         p = (a << 24) | (r << 16) | (g << 8) | b;
     }
+}
+
+Image halfSize(const Image& image, bool premultiplied) {
+    assert(image.width % 2 == 0 && image.height % 2 == 0 && "half size of an odd picture");
+    Image source = image;
+    if (!premultiplied) premultiplyAlpha(source);
+    Image half;
+    half.width = image.width / 2;
+    half.height = image.height / 2;
+    half.pixels.resize(size_t(half.width) * half.height);
+    for (int y = 0; y < half.height; ++y) {
+        const uint32_t* top = source.pixels.data() + size_t(2 * y) * source.width;
+        const uint32_t* bottom = top + source.width;
+        uint32_t* out = half.pixels.data() + size_t(y) * half.width;
+        for (int x = 0; x < half.width; ++x) {
+            const uint32_t p[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+            uint32_t result = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 2;  // rounds to nearest
+                for (uint32_t v : p) sum += (v >> shift) & 0xff;
+                result |= (sum / 4) << shift;
+            }
+            out[x] = result;
+        }
+    }
+    if (!premultiplied) unpremultiplyAlpha(half);
+    return half;
 }
 
 Image greyscale(const Image& image) {

@@ -22,6 +22,10 @@ bool savePng(const Image& image, const std::string& path);
 
 void premultiplyAlpha(Image& image);
 void unpremultiplyAlpha(Image& image);
+// Half the width and height (both must be even): each pixel the 2 x 2 average of premultiplied
+// pixels. Straight pixels (premultiplied false) are premultiplied for the average and come back
+// straight.
+Image halfSize(const Image& image, bool premultiplied);
 // NTSC luma (0.299, 0.587, 0.114) of every pixel's colour, alpha kept.
 Image greyscale(const Image& image);
 

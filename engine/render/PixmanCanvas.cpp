@@ -187,6 +187,10 @@ pixman_image_t* PixmanCanvas::createView(pixman_image_t* picture, int x, int y, 
     return view;
 }
 
+void PixmanCanvas::prepare(Texture2D* texture) {
+    if (texture && !texture->atlasTried()) texture->moveToAtlas(atlas_);
+}
+
 void PixmanCanvas::select(pixman_image_t* target, const Rect* clip) {
     target_ = target ? target : screen_;
     targetWide_ = pixman_image_get_width(target_);
@@ -336,26 +340,25 @@ void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend
     }
     pixman_image_t* picture = texture->picture();
     if (!picture) return;
-    const int tw = texture->pixelsWide(), th = texture->pixelsHigh();
+    const int tw = texture->storedPixelsWide(), th = texture->storedPixelsHigh();
     Affine map;
     if (!isParallelogram(q, tw, th) || !affineOf(q, tw, th, map)) {
         drawTriangles(texture, tris, 6, blend);
         return;
     }
-    // The texels the quad shows: a view of just those keeps neighbours on a sheet out of the edges.
+    // The texels the quad shows: a view of just those keeps neighbours on a sheet out of the edges
+    // (a frame of a halved sheet may start half-way into a pixel: the view takes that pixel in).
     const double s0 = std::min({q[0].u, q[1].u, q[2].u, q[3].u}) * double(tw);
     const double s1 = std::max({q[0].u, q[1].u, q[2].u, q[3].u}) * double(tw);
     const double t0 = std::min({q[0].v, q[1].v, q[2].v, q[3].v}) * double(th);
     const double t1 = std::max({q[0].v, q[1].v, q[2].v, q[3].v}) * double(th);
-    if (nearWhole(s0) && nearWhole(s1) && nearWhole(t0) && nearWhole(t1)) {
-        const int x = int(std::lround(s0)), y = int(std::lround(t0));
-        const int w = int(std::lround(s1)) - x, h = int(std::lround(t1)) - y;
-        if (w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= tw && y + h <= th && (w < tw || h < th)) {
-            if (pixman_image_t* view = texture->pictureView(x, y, w, h)) {
-                picture = view;
-                map.tx -= x;
-                map.ty -= y;
-            }
+    const int x = std::max(0, int(std::floor(s0 + 0.01))), y = std::max(0, int(std::floor(t0 + 0.01)));
+    const int w = std::min(tw, int(std::ceil(s1 - 0.01))) - x, h = std::min(th, int(std::ceil(t1 - 0.01))) - y;
+    if (w > 0 && h > 0 && (w < tw || h < th)) {
+        if (pixman_image_t* view = texture->pictureView(x, y, w, h)) {
+            picture = view;
+            map.tx -= x;
+            map.ty -= y;
         }
     }
     const Box box = targetBox(minX, minY, maxX, maxY);
@@ -374,7 +377,7 @@ void PixmanCanvas::drawSolidTriangles(const Vertex* v, int count, int op) {
 
 void PixmanCanvas::drawPictureTriangles(Texture2D* texture, const Vertex* v, int count, int op) {
     Affine map;
-    if (!affineOf(v, texture->pixelsWide(), texture->pixelsHigh(), map)) return;
+    if (!affineOf(v, texture->storedPixelsWide(), texture->storedPixelsHigh(), map)) return;
     const Box box = rasterise(v, count);
     if (box.empty()) return;
     pixman_image_t* picture = texture->picture();
@@ -386,7 +389,7 @@ void PixmanCanvas::drawPictureTriangles(Texture2D* texture, const Vertex* v, int
 void PixmanCanvas::drawTriangles(Texture2D* texture, const Vertex* v, int count, BlendFunc blend) {
     if (texture && !texture->picture()) return;
     const pixman_op_t op = toOp(blend);
-    const int tw = texture ? texture->pixelsWide() : 0, th = texture ? texture->pixelsHigh() : 0;
+    const int tw = texture ? texture->storedPixelsWide() : 0, th = texture ? texture->storedPixelsHigh() : 0;
     // Runs of triangles with one colour (and one texture map) share one mask and one composite.
     int start = 0;
     Affine runMap;

@@ -5,6 +5,7 @@
 
 #include "base/Types.h"
 #include "render/Image.h"
+#include "render/PictureAtlas.h"
 
 typedef union pixman_image pixman_image_t;
 
@@ -34,6 +35,10 @@ public:
     static void releasePicture(pixman_image_t* picture);
     // A view of a rectangle of the picture sharing its pixels.
     static pixman_image_t* createView(pixman_image_t* picture, int x, int y, int wide, int high);
+
+    // Before a texture's first draw: a small picture moves onto a shared page.
+    void prepare(Texture2D* texture);
+    const PictureAtlas& atlas() const { return atlas_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -75,6 +80,7 @@ private:
     pixman_image_t* coverage_ = nullptr;  // a8 triangle masks, same size
     int scratchWide_ = 0, scratchHigh_ = 0;
     std::unordered_map<uint64_t, pixman_image_t*> solids_;
+    PictureAtlas atlas_;
 };
 
 }  // namespace jb

@@ -140,6 +140,11 @@ const char* Renderer::backendName() const {
     return info.name;
 }
 
+bool Renderer::drawsPicturesAtHalf() const {
+    if (!isHeadless() || designSize_.width <= 0) return false;
+    return outputPixelSize().width / designSize_.width * 2 <= contentScale_ + 1e-3f;
+}
+
 Size Renderer::outputPixelSize() const {
     if (surface_) return Size(float(surface_->w), float(surface_->h));
     if (canvas_) return Size(float(canvas_->width()), float(canvas_->height()));
@@ -170,6 +175,28 @@ Vec2 Renderer::windowToDesign(float px, float py) const {
 
 void Renderer::registerTexture(Texture2D* texture) { textures_.push_back(texture); }
 
+Renderer::TextureMemory Renderer::textureMemory(size_t largestCount) const {
+    TextureMemory memory;
+    memory.textureCount = int(textures_.size());
+    std::vector<TextureMemory::Entry> entries;
+    for (const Texture2D* texture : textures_) {
+        TextureMemory::Entry entry{texture->key(), texture->storedPixelsWide(), texture->storedPixelsHigh(),
+                                   texture->storedBytes()};
+        if (!texture->onAtlasPage()) memory.bytes += entry.bytes;
+        entries.push_back(std::move(entry));
+    }
+    if (canvas_) {
+        memory.atlasPages = canvas_->atlas().pageCount();
+        memory.bytes += canvas_->atlas().pageBytes();
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : a.key < b.key;
+    });
+    if (entries.size() > largestCount) entries.resize(largestCount);
+    memory.largest = std::move(entries);
+    return memory;
+}
+
 void Renderer::unregisterTexture(Texture2D* texture) {
     auto it = std::find(textures_.begin(), textures_.end(), texture);
     if (it != textures_.end()) {
@@ -194,6 +221,7 @@ void Renderer::beginFrame(Color4B clearColor) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     drawCalls_ = 0;
+    triangles_ = 0;
     clear(clearColor);
     // Nothing is drawn on the bars, whatever lies outside the design area.
     if (!box.fillsOutput(screen.pixelSize)) {
@@ -206,6 +234,7 @@ void Renderer::endFrame() {
     flush();
     while (targets_.size() > 1) popTarget();
     lastDrawCalls_ = drawCalls_;
+    lastTriangles_ = triangles_;
     if (captureRequested_) {
         capture_ = readPixels();
         hasCapture_ = true;
@@ -365,14 +394,17 @@ void Renderer::submit(SDL_Texture* texture, uint32_t mode, const Vertex* v, int 
 }
 
 void Renderer::notePixmanBatch(Texture2D* texture, BlendFunc blend) {
-    if (pixmanBatchOpen_ && texture == pixmanBatchTexture_ && blend == pixmanBatchBlend_) return;
+    canvas_->prepare(texture);
+    const void* key = texture ? texture->batchKey() : nullptr;
+    if (pixmanBatchOpen_ && key == pixmanBatchKey_ && blend == pixmanBatchBlend_) return;
     pixmanBatchOpen_ = true;
-    pixmanBatchTexture_ = texture;
+    pixmanBatchKey_ = key;
     pixmanBatchBlend_ = blend;
     ++drawCalls_;
 }
 
 void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend) {
+    triangles_ += 2;
     if (canvas_) {
         notePixmanBatch(texture, blend);
         canvas_->drawQuad(texture, quad, blend);
@@ -386,6 +418,7 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend)
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend) {
+    triangles_ += count / 3;
     if (canvas_) {
         if (count < 3) return;
         notePixmanBatch(texture, blend);
@@ -439,6 +472,7 @@ void Renderer::drawSolidRect(const Rect& rect, Color4B c, const AffineTransform&
         drawQuad(nullptr, quad, blend);
         return;
     }
+    triangles_ += 2;
     if (!premultiplied_ && c.a == 0 && blend == BlendFunc::premultiplied()) {
         for (Vertex& v : quad) v.a = 255;
         submit(nullptr, SDL_BLENDMODE_ADD, quad, 4, true);
@@ -514,9 +548,11 @@ void Renderer::pushTarget(Texture2D* target) {
     TargetState s;
     s.target = target->sdlTexture();
     s.picture = target->picture();
-    s.pixelSize = target->getContentSizeInPixels();
-    // One design point is contentScale_ pixels of the target; rows go bottom first, as in GL.
-    s.projection = {contentScale_, 0, 0, contentScale_, 0, 0};
+    s.pixelSize = Size(float(target->storedPixelsWide()), float(target->storedPixelsHigh()));
+    // One design point is contentScale_ pixels of the target as made (fewer when it is stored
+    // smaller); rows go bottom first, as in GL.
+    const float scale = contentScale_ * s.pixelSize.width / float(target->pixelsWide());
+    s.projection = {scale, 0, 0, scale, 0, 0};
     targets_.push_back(s);
     if (!canvas_) SDL_SetRenderTarget(renderer_, s.target);
     applyClip();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Types.h"
@@ -60,6 +61,9 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     bool isHeadless() const { return surface_ != nullptr || canvas_ != nullptr; }
     bool usesPixman() const { return canvas_ != nullptr; }
+    // Headless screens show the 2x pictures at half size or less (one pixel a point or fewer);
+    // a window keeps the full pictures.
+    bool drawsPicturesAtHalf() const;
     // False when the backend cannot blend premultiplied colour (the software renderer): then
     // textures stay straight and colours are converted at submission (see docs/engine.md).
     bool premultipliedPipeline() const { return premultiplied_; }
@@ -80,6 +84,21 @@ public:
     void endFrame();
     int drawCalls() const { return drawCalls_; }            // in the current frame so far
     int lastFrameDrawCalls() const { return lastDrawCalls_; }
+    int lastFrameTriangles() const { return lastTriangles_; }  // a quad is two
+
+    // Pixels held by the textures alive now (shared pages counted whole, once).
+    struct TextureMemory {
+        struct Entry {
+            std::string key;
+            int pixelsWide = 0, pixelsHigh = 0;
+            size_t bytes = 0;
+        };
+        int textureCount = 0;
+        int atlasPages = 0;
+        size_t bytes = 0;
+        std::vector<Entry> largest;  // the largest few, largest first
+    };
+    TextureMemory textureMemory(size_t largestCount = 8) const;
 
     // Design points -> pixels of the current target (the screen flips y; render targets do not).
     const AffineTransform& projection() const { return state().projection; }
@@ -140,10 +159,10 @@ private:
     SDL_Texture* scaledCopy(Texture2D* texture, int pixelsWide, int pixelsHigh, int flip);
 
     void notePixmanBatch(Texture2D* texture, BlendFunc blend);
+    const void* pixmanBatchKey_ = nullptr;
 
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<PixmanCanvas> canvas_;
-    Texture2D* pixmanBatchTexture_ = nullptr;
     BlendFunc pixmanBatchBlend_;
     bool pixmanBatchOpen_ = false;
     SDL_Window* window_ = nullptr;
@@ -162,6 +181,8 @@ private:
     uint32_t batchMode_ = 0;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
+    int triangles_ = 0;
+    int lastTriangles_ = 0;
 
     bool captureRequested_ = false;
     bool hasCapture_ = false;

@@ -38,7 +38,22 @@ Texture2D::~Texture2D() {
     }
 }
 
-bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPremultiplied) {
+bool Texture2D::picturesHalved() {
+    Renderer* renderer = Renderer::active();
+    return renderer && renderer->drawsPicturesAtHalf();
+}
+
+bool Texture2D::canHalve(const Image& image, const std::string& key) {
+    if (key.empty()) return false;
+    if (image.width % 2 != 0 || image.height % 2 != 0) {
+        log("picture %s: %dx%d has an odd side, so no half-size copy; drawn at full size", key.c_str(), image.width,
+            image.height);
+        return false;
+    }
+    return true;
+}
+
+bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPremultiplied, bool pixelsHalved) {
     Renderer* renderer = Renderer::active();
     if (!renderer) {
         log("texture %s: no renderer", key.c_str());
@@ -48,38 +63,51 @@ bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPrem
         log("texture %s: empty picture", key.c_str());
         return false;
     }
+    Image half;
+    const Image* pixels = &image;
+    bool premultipliedPixels = pixelsPremultiplied;
+    if (!pixelsHalved && picturesHalved() && canHalve(image, key)) {
+        // Averaged premultiplied and kept so where the pipeline is premultiplied: no second rounding.
+        if (renderer->premultipliedPipeline() && !pixelsPremultiplied) {
+            Image premultiplied = image;
+            premultiplyAlpha(premultiplied);
+            half = halfSize(premultiplied, true);
+            premultipliedPixels = true;
+        } else {
+            half = halfSize(image, pixelsPremultiplied);
+        }
+        pixels = &half;
+        pixelsHalved = true;
+    }
     if (renderer->usesPixman()) {
-        picture_ = PixmanCanvas::createPicture(image, pixelsPremultiplied, key.c_str());
+        picture_ = PixmanCanvas::createPicture(*pixels, premultipliedPixels, key.c_str());
         if (!picture_) return false;
         premultiplied_ = true;
-        width_ = image.width;
-        height_ = image.height;
-        key_ = key;
-        if (key.empty() && !pixelsPremultiplied) keptPixels_ = image;
-        renderer->registerTexture(this);
-        return true;
-    }
-    SDL_Texture* texture = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-    if (!texture) {
-        log("texture %s: %s", key.c_str(), SDL_GetError());
-        return false;
-    }
-    premultiplied_ = renderer->premultipliedPipeline();
-    assert((!pixelsPremultiplied || premultiplied_) && "premultiplied pixels for a straight-alpha renderer");
-    if (premultiplied_ && !pixelsPremultiplied) {
-        Image copy = image;
-        premultiplyAlpha(copy);
-        SDL_UpdateTexture(texture, nullptr, copy.pixels.data(), copy.width * 4);
     } else {
-        SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+        SDL_Texture* texture = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                 pixels->width, pixels->height);
+        if (!texture) {
+            log("texture %s: %s", key.c_str(), SDL_GetError());
+            return false;
+        }
+        premultiplied_ = renderer->premultipliedPipeline();
+        assert((!premultipliedPixels || premultiplied_) && "premultiplied pixels for a straight-alpha renderer");
+        if (premultiplied_ && !premultipliedPixels) {
+            Image copy = *pixels;
+            premultiplyAlpha(copy);
+            SDL_UpdateTexture(texture, nullptr, copy.pixels.data(), copy.width * 4);
+        } else {
+            SDL_UpdateTexture(texture, nullptr, pixels->pixels.data(), pixels->width * 4);
+        }
+        texture_ = texture;
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     }
-    texture_ = texture;
-    width_ = image.width;
-    height_ = image.height;
+    storedWide_ = pixels->width;
+    storedHigh_ = pixels->height;
+    width_ = pixelsHalved ? storedWide_ * 2 : storedWide_;
+    height_ = pixelsHalved ? storedHigh_ * 2 : storedHigh_;
     key_ = key;
     if (key.empty() && !pixelsPremultiplied) keptPixels_ = image;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     renderer->registerTexture(this);
     return true;
 }
@@ -90,12 +118,16 @@ bool Texture2D::initRenderTarget(int pixelsWide, int pixelsHigh) {
         log("render texture %dx%d: no renderer or empty size", pixelsWide, pixelsHigh);
         return false;
     }
+    // Headless targets hold what the screen can show: one pixel a point, like the pictures.
+    const bool halved = renderer->drawsPicturesAtHalf() && pixelsWide % 2 == 0 && pixelsHigh % 2 == 0;
+    storedWide_ = halved ? pixelsWide / 2 : pixelsWide;
+    storedHigh_ = halved ? pixelsHigh / 2 : pixelsHigh;
     if (renderer->usesPixman()) {
-        picture_ = PixmanCanvas::createTarget(pixelsWide, pixelsHigh);
+        picture_ = PixmanCanvas::createTarget(storedWide_, storedHigh_);
         if (!picture_) return false;
     } else {
         texture_ = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     pixelsWide, pixelsHigh);
+                                     storedWide_, storedHigh_);
     }
     if (!texture_ && !picture_) {
         log("render texture %dx%d: %s", pixelsWide, pixelsHigh, SDL_GetError());
@@ -137,7 +169,8 @@ Texture2D* Texture2D::greyTexture() {
         }
     }
     auto* grey = new Texture2D();
-    bool ok = grey->init(greyscale(source), key_ + "#grey");
+    // A code-made picture's grey stays keyless too, so it is kept whole like its source.
+    bool ok = grey->init(greyscale(source), key_.empty() ? "" : key_ + "#grey");
     if (ok) grey_ = grey;
     grey->release();
     if (ok && texture_) {
@@ -185,11 +218,29 @@ pixman_image_t* Texture2D::pictureView(int x, int y, int pixelsWide, int pixelsH
     return view;
 }
 
+void Texture2D::moveToAtlas(PictureAtlas& atlas) {
+    atlasTried_ = true;
+    if (!picture_ || target_ || key_.empty()) return;
+    PictureAtlas::Slot slot;
+    if (!atlas.place(picture_, slot)) return;
+    pixman_image_t* view = PixmanCanvas::createView(slot.page, slot.x, slot.y, slot.wide, slot.high);
+    if (!view) {
+        atlas.release(slot);
+        return;
+    }
+    releasePictures();
+    picture_ = view;
+    atlas_ = &atlas;
+    slot_ = slot;
+}
+
 void Texture2D::releasePictures() {
     for (auto& entry : views_) PixmanCanvas::releasePicture(entry.second);
     views_.clear();
     PixmanCanvas::releasePicture(picture_);
     picture_ = nullptr;
+    if (atlas_) atlas_->release(slot_);
+    atlas_ = nullptr;
 }
 
 void Texture2D::dropDeviceTexture() {

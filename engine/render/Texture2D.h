@@ -7,6 +7,7 @@
 #include "base/Ref.h"
 #include "base/Types.h"
 #include "render/Image.h"
+#include "render/PictureAtlas.h"
 
 struct SDL_Texture;
 typedef union pixman_image pixman_image_t;
@@ -24,12 +25,25 @@ public:
 
     Texture2D() = default;
     ~Texture2D() override;
-    // pixelsPremultiplied: the caller premultiplied already (background loaders do).
-    bool init(const Image& image, const std::string& key, bool pixelsPremultiplied = false);
+    // pixelsPremultiplied: the caller premultiplied already (background loaders do); pixelsHalved:
+    // the pixels are the half-size copy of a picture twice as large (background loaders make it).
+    bool init(const Image& image, const std::string& key, bool pixelsPremultiplied = false,
+              bool pixelsHalved = false);
     bool initRenderTarget(int pixelsWide, int pixelsHigh);
 
+    // The picture's size in pixels as made (sprite frames and texture coordinates refer to it).
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
+    // The pixels held: half of those where the screen shows pictures at half size or less (a
+    // half-size copy made at load; render targets at one pixel a point), else the same.
+    int storedPixelsWide() const { return storedWide_; }
+    int storedPixelsHigh() const { return storedHigh_; }
+    size_t storedBytes() const { return size_t(storedWide_) * size_t(storedHigh_) * 4; }
+    // The active renderer shows pictures at half their size or less (headless 480 x 320 with the
+    // 2x pictures): pictures with a key are then kept as half-size copies.
+    static bool picturesHalved();
+    // A picture can be halved when it has a key and even sides; odd ones are logged.
+    static bool canHalve(const Image& image, const std::string& key);
     Size getContentSizeInPixels() const { return Size(float(width_), float(height_)); }
     Size getContentSize() const;  // points
     const std::string& key() const { return key_; }
@@ -41,6 +55,12 @@ public:
     pixman_image_t* picture() const { return picture_; }
     // A rectangle of the picture sharing its pixels, made once per rectangle (sheets draw frames).
     pixman_image_t* pictureView(int x, int y, int pixelsWide, int pixelsHigh);
+    // pixman: small pictures move onto a shared page at their first draw (see PictureAtlas).
+    bool atlasTried() const { return atlasTried_; }
+    void moveToAtlas(PictureAtlas& atlas);
+    bool onAtlasPage() const { return atlas_ != nullptr; }
+    // Geometry of textures with the same key is drawn in one call: the page they share, else itself.
+    const void* batchKey() const { return atlas_ ? static_cast<const void*>(slot_.page) : this; }
 
     // Nearest (alias) or linear (anti-alias) filtering when scaled.
     void setAliasTexParameters();
@@ -66,6 +86,9 @@ private:
     SDL_Texture* texture_ = nullptr;
     pixman_image_t* picture_ = nullptr;
     std::vector<std::pair<uint64_t, pixman_image_t*>> views_;
+    PictureAtlas* atlas_ = nullptr;
+    PictureAtlas::Slot slot_;
+    bool atlasTried_ = false;
     struct ScaledKey {
         int wide = 0, high = 0, flip = 0;
         bool operator==(const ScaledKey& o) const { return wide == o.wide && high == o.high && flip == o.flip; }
@@ -76,6 +99,7 @@ private:
     ScaledKey asked_[kScaledCopies];
     int nextScaled_ = 0, nextAsked_ = 0;
     int width_ = 0, height_ = 0;
+    int storedWide_ = 0, storedHigh_ = 0;
     bool premultiplied_ = false;
     bool target_ = false;
     std::string key_;

@@ -63,6 +63,7 @@ void TextureCache::addImageAsync(const std::string& path, Callback callback, Ref
     job.callback = std::move(callback);
     job.keepAlive = keepAlive;
     job.premultiply = Renderer::active() && Renderer::active()->premultipliedPipeline();
+    job.halve = Texture2D::picturesHalved();
     if (textureForKey(path) || path.empty()) {
         // Already there (or hopeless): still answered on the main thread, from the next frame.
         auto shared = std::make_shared<Job>(std::move(job));
@@ -99,12 +100,18 @@ void TextureCache::workerLoop() {
         } else {
             decoded = decodeImage(bytes, *image, error);
             if (decoded && job.premultiply) premultiplyAlpha(*image);
+            if (decoded && job.halve && Texture2D::canHalve(*image, job.fullPath)) {
+                *image = halfSize(*image, job.premultiply);
+                job.halved = true;
+            }
         }
-        const bool premultiply = job.premultiply;
+        const bool premultiply = job.premultiply, halve = job.halve;
         auto shared = std::make_shared<Job>(std::move(job));
-        MainThreadQueue::instance().post([this, shared, image, decoded, error, premultiply] {
+        MainThreadQueue::instance().post([this, shared, image, decoded, error, premultiply, halve] {
             // Pixels made for a pipeline that has changed since cannot be used.
-            bool usable = decoded && Renderer::active() && Renderer::active()->premultipliedPipeline() == premultiply;
+            bool usable = decoded && Renderer::active() &&
+                          Renderer::active()->premultipliedPipeline() == premultiply &&
+                          Texture2D::picturesHalved() == halve;
             if (decoded && !usable) {
                 Image none;
                 complete(*shared, none, false, "renderer changed while loading");
@@ -120,7 +127,7 @@ void TextureCache::complete(Job& job, Image& image, bool decoded, const std::str
     Texture2D* texture = textureForKey(job.path);
     if (!texture && decoded) {
         auto* created = new Texture2D();
-        if (created->init(image, job.fullPath, Renderer::active()->premultipliedPipeline())) {
+        if (created->init(image, job.fullPath, Renderer::active()->premultipliedPipeline(), job.halved)) {
             textures_[job.fullPath] = created;
             texture = created;
         } else {

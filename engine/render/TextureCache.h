@@ -50,6 +50,8 @@ private:
         Callback callback;
         Ref* keepAlive = nullptr;
         bool premultiply = false;  // decided on the main thread by the renderer's pipeline
+        bool halve = false;        // a half-size copy is made on the worker (see Texture2D)
+        bool halved = false;       // the worker made it
     };
     void workerLoop();
     void startWorkers();

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <pixman.h>
+
 #include "EngineFixture.h"
+#include "render/PictureAtlas.h"
 #include "scene/Layer.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
@@ -100,6 +103,21 @@ std::vector<PictureCase> cases() {
              s->setRotation(90);
          },
          {{230, 170, 0xff0000ffu}, {250, 170, 0xffff0000u}, {230, 150, 0xffffffffu}, {250, 150, 0xff00ff00u}}},
+        {"half-size picture",
+         [](Scene* scene) {
+             // A picture with a key is kept as its half-size copy headless: each pixel the average
+             // of 2 x 2 premultiplied pixels. Left block: two opaque reds and two clear pixels ->
+             // red (128, 0, 0) at alpha 128; right block: four greens. Shown 80 x 40 points.
+             const uint32_t r = 0xffff0000u, c = 0x00000000u, g = 0xff00ff00u;
+             Image image;
+             image.width = 4;
+             image.height = 2;
+             image.pixels = {r, c, g, g, c, r, g, g};
+             Sprite* s = spriteAt(scene, Texture2D::createWithImage(image, "half-size case"), 240, 160);
+             s->setScale(40);
+         },
+         {{210, 160, packArgb(128, 0, 0, 255)}, {235, 170, packArgb(128, 0, 0, 255)}, {260, 160, 0xff00ff00u},
+          {195, 160, 0xff000000u}}},
         {"render target drawn back",
          [](Scene* scene) {
              RenderTexture* rt = RenderTexture::create(100, 100);
@@ -139,11 +157,89 @@ TEST_P(PixmanPictureTest, ShowsTheColoursWorkedOutByHand) {
     }
 }
 
+// Bad input: a picture with an odd side gets no half copy (logged, drawn whole); one larger than
+// pixman accepts is refused with a log line, and its sprite draws nothing.
+TEST_F(EngineTest, OddAndHugePicturesAreLoggedNotFatal) {
+    std::vector<std::string> lines;
+    setLogSink([](const char* line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+               &lines);
+    ASSERT_TRUE(Texture2D::picturesHalved());
+    Image odd;
+    odd.width = 3;
+    odd.height = 2;
+    odd.pixels.assign(6, 0xff0000ffu);
+    RefPtr<Texture2D> kept = Texture2D::createWithImage(odd, "odd.png");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->storedPixelsWide(), 3);
+    EXPECT_EQ(kept->pixelsWide(), 3);
+    Image huge;
+    huge.width = 40000;  // too large even as its half-size copy
+    huge.height = 2;
+    huge.pixels.assign(size_t(huge.width) * 2, 0xffffffffu);
+    EXPECT_EQ(Texture2D::createWithImage(huge, "huge.png"), nullptr);
+    setLogSink(nullptr, nullptr);
+    auto logged = [&](const char* text) {
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(logged("odd.png: 3x2 has an odd side"));
+    EXPECT_TRUE(logged("larger than 16384 pixels a side"));
+
+    Scene* scene = runScene();
+    Sprite* shown = spriteAt(scene, kept.get(), 240, 160);
+    shown->setScale(20);
+    step();
+    EXPECT_EQ(pixelAt(240, 160), 0xff0000ffu);
+}
+
+// Small pictures with a key share a page: sprites of two pictures alternating are one draw call,
+// and each still shows its own picture.
+TEST_F(EngineTest, SmallPicturesShareAPageAndOneDrawCall) {
+    Scene* scene = runScene();
+    Image red, green;
+    red.width = red.height = green.width = green.height = 16;
+    red.pixels.assign(256, 0xffff0000u);
+    green.pixels.assign(256, 0xff00ff00u);
+    RefPtr<Texture2D> a = Texture2D::createWithImage(red, "red.png"), b = Texture2D::createWithImage(green, "green.png");
+    for (int i = 0; i < 20; ++i) spriteAt(scene, i % 2 ? b.get() : a.get(), 20.f + 20 * i, 100);
+    step();
+    EXPECT_TRUE(a->onAtlasPage());
+    EXPECT_EQ(a->batchKey(), b->batchKey());
+    EXPECT_EQ(director()->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(pixelAt(20, 100), 0xffff0000u);
+    EXPECT_EQ(pixelAt(40, 100), 0xff00ff00u);
+    EXPECT_EQ(pixelAt(30, 100), 0xff000000u);  // between the 8-point sprites
+}
+
+TEST(PictureAtlas, TakesFreedPlacesAgainAndLetsEmptyPagesGo) {
+    PictureAtlas atlas;
+    pixman_image_t* picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, 100, 60, nullptr, 0);
+    pixman_image_t* large = pixman_image_create_bits(PIXMAN_a8r8g8b8, 300, 10, nullptr, 0);
+    PictureAtlas::Slot first, second, again, refused;
+    ASSERT_TRUE(atlas.place(picture, first));
+    ASSERT_TRUE(atlas.place(picture, second));
+    EXPECT_EQ(first.page, second.page);
+    EXPECT_NE(first.x, second.x);
+    EXPECT_FALSE(atlas.place(large, refused));
+    atlas.release(first);
+    ASSERT_TRUE(atlas.place(picture, again));
+    EXPECT_EQ(again.x, first.x);
+    EXPECT_EQ(again.y, first.y);
+    EXPECT_EQ(atlas.pageCount(), 1);
+    atlas.release(second);
+    atlas.release(again);
+    EXPECT_EQ(atlas.pageCount(), 0);
+    pixman_image_unref(picture);
+    pixman_image_unref(large);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PixmanPictureTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<PictureCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name) {
-                                 if (ch == ' ') ch = '_';
+                                 if (ch == ' ' || ch == '-') ch = '_';
                              }
                              return name;
                          });

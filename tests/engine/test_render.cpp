@@ -95,9 +95,10 @@ TEST_F(EngineTest, GreySpriteOfPureRedIsLumaWithAlphaKept) {
     rt->end();
     Image out = rt->newImage();
     unpremultiplyAlpha(out);
-    uint32_t opaque = out.at(960 / 2 + 10, 640 / 2 + 10);
+    const int k = out.width / 480;  // pixels a point (headless targets hold one)
+    uint32_t opaque = out.at(245 * k, 165 * k);
     EXPECT_EQ(opaque, packArgb(76, 76, 76, 255));
-    uint32_t half = out.at(960 / 2 - 30, 640 / 2 - 30);  // the top-left pixel of the picture
+    uint32_t half = out.at(225 * k, 145 * k);  // the top-left pixel of the picture
     EXPECT_EQ(alpha(half), 128);
     EXPECT_NEAR(red(half), 76, 2);
 }
