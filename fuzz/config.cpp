@@ -1,4 +1,5 @@
 // Any bytes as config.xml: the profile loads without crashing and keeps the coin in range.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameConfigData profile;
     profile.loadSaveText(std::string(reinterpret_cast<const char*>(data), size));
     if (profile.getCoin() < 0 || profile.getCoin() > GameConfigData::kMaxCoin) std::abort();
-    profile.setCureLevelScore(profile.getCurLevelScore() + 1);
+    // A best score at the 32-bit limit (the file may say so) has no higher score to set.
+    const int best = profile.getCurLevelScore();
+    profile.setCureLevelScore(best < INT_MAX ? best + 1 : best);
     profile.setCurLevelStar(profile.getCurLevelStar());
     if (profile.report().size() != GameConfigData::kSavedElementCount) std::abort();
     return 0;
