@@ -209,10 +209,11 @@ void GameLayer::initMenu() {
     m_menu->setPosition(0, 0);
     addChild(m_menu, 3);
 
-    // The counters sit on the top-right corner of their buttons.
+    // The counters sit on the top-left corner of their buttons: on the right one they would run
+    // off the screen's edge.
     auto corner = [](jb::MenuItemSprite* item) {
         const jb::Size size = item->getContentSize();
-        return item->getPosition() + jb::Vec2(size.width / 2, size.height / 2);
+        return item->getPosition() + jb::Vec2(-size.width / 2, size.height / 2);
     };
     m_dragonLabel = coinLabel("0", 0.3f * gScaleX, corner(m_dragonItem));
     if (m_dragonLabel) addChild(m_dragonLabel, 15);

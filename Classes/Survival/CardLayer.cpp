@@ -203,6 +203,12 @@ void CardLayer::showAndHide() {
 }
 
 void CardLayer::endFlip() {
+    // The won card stays marked by a glow behind it, also once the other cards are turned.
+    m_wonMark = screen::sprite("end/cardWon.png");
+    m_wonMark->setPosition(m_cardPos[m_deal.winIndex]);
+    addChild(m_wonMark, 4);
+    m_wonMark->runAction(jb::RepeatForever::create(
+        jb::Sequence::create(jb::FadeTo::create(0.6f, 140), jb::FadeTo::create(0.6f, 255))));
     // The reward is written with the profile's next save.
     grant(m_deal.cards[m_deal.winIndex]);
     scheduleOnce(&CardLayer::flipAll, 1.0f);

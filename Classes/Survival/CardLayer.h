@@ -71,6 +71,8 @@ public:
     jb::MenuItemSprite* getFreeButton() const { return m_freeButton; }
     jb::Node* getEndPanel() const { return m_endPanel; }
     jb::MenuItemSprite* getCloseButton() const { return m_closeButton; }
+    // The glow behind the won card, once it is turned (null before).
+    jb::Sprite* getWonMark() const { return m_wonMark; }
 
 private:
     void buildFronts();
@@ -88,4 +90,5 @@ private:
     jb::MenuItemSprite* m_freeButton = nullptr;
     jb::MenuItemSprite* m_closeButton = nullptr;
     jb::Node* m_endPanel = nullptr;
+    jb::Sprite* m_wonMark = nullptr;
 };

@@ -116,6 +116,7 @@ TEST_F(CardLayerTest, OneFreeFlipGrantsTheWinningCardThenShowsAllAndCloses) {
 
     tap(layer->getFreeButton());
     EXPECT_FALSE(layer->getMainMenu()->isEnabled());
+    EXPECT_EQ(layer->getWonMark(), nullptr);
     run(0.55);
     EXPECT_FALSE(layer->getBack(deal.winIndex)->isVisible());
     EXPECT_TRUE(layer->getFront(deal.winIndex)->isVisible());
@@ -140,6 +141,11 @@ TEST_F(CardLayerTest, OneFreeFlipGrantsTheWinningCardThenShowsAllAndCloses) {
     }
     run(0.5);
     for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(layer->getFront(i)->getScaleX(), 1) << i;
+    // The won card stays marked behind its front, once all are shown.
+    ASSERT_NE(layer->getWonMark(), nullptr);
+    EXPECT_TRUE(layer->getWonMark()->isVisible());
+    EXPECT_EQ(layer->getWonMark()->getPosition(), layer->getFront(deal.winIndex)->getPosition());
+    EXPECT_LT(layer->getWonMark()->getZOrder(), layer->getFront(deal.winIndex)->getZOrder());
 
     tap(layer->getCloseButton());
     EXPECT_EQ(layer->getParent(), nullptr);

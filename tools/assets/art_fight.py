@@ -72,10 +72,20 @@ def bar(front, w=240, h=28):
     return p.final()
 
 
+# Combo and streak words are drawn behind the fruit, over ribbons and skies of every colour: a
+# thick dark outline keeps them readable on anything.
+WORD_OUTLINE = 0.2
+
+
+def word(text, size, fill, outline, glow=None):
+    return label(text, size, fill=fill, outline=outline, glow=glow, stroke=size * WORD_OUTLINE,
+                 pad=size * 0.45 + (size * 0.4 if glow else 0))
+
+
 def combo_number(n, big):
     size = 58 if big else 40
     fill = ((255, 255, 255), (255, 210, 60)) if big else ((255, 250, 220), (255, 140, 40))
-    return label(str(n), size, fill=fill, outline=(140, 30, 0))
+    return word(str(n), size, fill, (90, 15, 0))
 
 
 TIER = [((255, 255, 255), (255, 220, 80)), ((255, 255, 230), (255, 150, 40)), ((255, 240, 255), (255, 80, 160)),
@@ -83,18 +93,26 @@ TIER = [((255, 255, 255), (255, 220, 80)), ((255, 255, 230), (255, 150, 40)), ((
 
 
 def lianqie(t):
-    return label("HITS" if t == 4 else "COMBO", 34 + 3 * min(t, 3), fill=TIER[t], outline=(110, 20, 40))
+    if t < 4:
+        return word("COMBO", 34 + 3 * t, TIER[t], (70, 10, 30))
+    # "HITS" beside the pitaya's hit counter, whose centre lies 90 units (54 points) to the left:
+    # the word is drawn right of its picture's centre, so that a three-digit count fits between.
+    hits = word("HITS", 34 + 3 * 3, TIER[4], (70, 10, 30))
+    pad = 130
+    p = Pic(hits.width + pad, hits.height, 1)
+    p.paste(hits, pad + hits.width / 2, hits.height / 2)
+    return p.final()
 
 
 def add_sign(t):
-    return label("+", 44 + 3 * t, fill=TIER[t], outline=(110, 20, 40))
+    return word("+", 44 + 3 * t, TIER[t], (70, 10, 30))
 
 
 STREAK = ["Nice!", "Great!", "Super!", "Awesome!", "Fantastic!", "Incredible!", "Unstoppable!", "Legendary!"]
 
 
 def combo_pic(a):
-    return label(f"{STREAK[a]}\n+{5 * a + 15}", 40, fill=TIER[a % 5], outline=(90, 10, 60), glow=(255, 230, 120))
+    return word(f"{STREAK[a]}\n+{5 * a + 15}", 40, TIER[a % 5], (60, 5, 45), glow=(255, 230, 120))
 
 
 def score_pic(v):
@@ -213,13 +231,21 @@ def boss_tip():
 
 
 def blink():
-    """A red glow filling the top-right quadrant; four mirrored copies frame the screen."""
+    """A red glow towards the top-right corner; four mirrored copies frame the screen. The copies
+    overlap and end inside the screen, so the glow fades out softly towards every edge of the
+    picture: no edge of it shows as a hard band."""
+    import numpy as np
+    from PIL import Image
     w, h = 660, 420
-    p = Pic(w, h, 1)
-    m = p.rrect(0, 0, w, h, 0)
-    p.fill(m, p.stops([(0, (255, 0, 0, 0)), (0.65, (255, 20, 20, 0)), (0.9, (255, 30, 30, 150)), (1, (255, 40, 40, 220))],
-                      0, h, math.hypot(w, h)))
-    return p.final()
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float32)
+    u, v = (xs + 0.5) / w, 1 - (ys + 0.5) / h          # 0 at the screen's centre, 1 at the corner
+    r = np.sqrt(u * u + v * v) / math.sqrt(2)
+    glow = np.clip((r - 0.45) / 0.4, 0, 1) ** 1.6
+    edge = np.clip(np.minimum.reduce([u, v, 1 - u, 1 - v]) / 0.18, 0, 1)
+    edge = edge * edge * (3 - 2 * edge)
+    a = 190 * glow * edge
+    rgba = np.dstack([np.full_like(a, 255), np.full_like(a, 30), np.full_like(a, 30), a])
+    return Image.fromarray(np.clip(rgba + 0.5, 0, 255).astype(np.uint8), "RGBA")
 
 
 def ring():

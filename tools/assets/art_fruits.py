@@ -815,14 +815,16 @@ def _boss_face(p, x, y, s, mouth):
     p.fill(teeth, (255, 255, 240))
 
 
-def juice_splash(color, variant):
-    """variant 0: a round splat; 1: a streak along the cut (it is turned with the blade)."""
+def juice_splash(color, variant, legacy=False):
+    """variant 0: a round splat; 1: a streak along the cut (it is turned with the blade). The
+    canvas leaves room round the longest spikes and drops, so no splash ends in a straight edge.
+    legacy: the first, tighter drawing, which the main menu's "main/juice.png" keeps."""
     rs = _rng(300 + color * 2 + variant)
     col = JUICE[color]
     if variant == 0:
-        w, h = 220, 220
+        w, h = (220, 220) if legacy else (290, 290)
     else:
-        w, h = 300, 150
+        w, h = (300, 150) if legacy else (340, 170)
     p = Pic(w, h, 2)
     cx, cy = w / 2, h / 2
     m = p.mask()
@@ -847,8 +849,13 @@ def juice_splash(color, variant):
             p.line([(x - 14, cy), (x, y)], 5 + rs.rand() * 6, mask=m)
             p.ellipse(x, y, 3 + rs.rand() * 5, mask=m)
     m = p.smooth(m, 1.5)
-    paint = p.stops([(0, lighten(col, 0.35) + (240,)), (0.6, col + (230,)), (1, darken(col, 0.2) + (210,))],
-                    cx, cy, max(w, h) / 2)
+    if legacy:
+        paint = p.stops([(0, lighten(col, 0.35) + (240,)), (0.6, col + (230,)), (1, darken(col, 0.2) + (210,))],
+                        cx, cy, max(w, h) / 2)
+    else:
+        # The fruit's own juice colour, deepening towards the rim.
+        paint = p.stops([(0, lighten(col, 0.2) + (245,)), (0.35, col + (240,)), (0.7, darken(col, 0.15) + (230,))],
+                        cx, cy, 150)
     p.fill(m, paint)
     p.fill(p.blur(p.inter(p.grow(m, -5), p.ellipse(cx - 10, cy - 10, w * 0.3, h * 0.25)), 4), (255, 255, 255), 0.3)
     return p.final()

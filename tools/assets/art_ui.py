@@ -4,9 +4,9 @@ import math
 
 from PIL import Image
 
-from art_common import Pic, darken, lighten, save_jpg, save_png, star_pts
+from art_common import Pic, darken, fit_size, lighten, save_jpg, save_png, star_pts, text_width
 from art_widgets import (BLUE, GOLD, GREEN, ORANGE, PURPLE, RED, banner, board, button, coins, diamonds,
-                         draw_sword, gift_box, item_icon, label, round_button, scenery, star)
+                         draw_coin, draw_sword, gift_box, item_icon, label, round_button, scenery, star)
 
 HEROES = [
     dict(name="Mia", hair=(250, 110, 160), color=(255, 150, 190), text="Score +2 %\nper level"),
@@ -24,12 +24,14 @@ CHAPTER_NAMES = ["Orchard", "Beach", "Jungle", "Volcano"]
 CHAPTER_COLORS = [(90, 190, 50), (40, 150, 230), (40, 150, 90), (220, 70, 30)]
 
 
-def hero_portrait(hero, w=180, h=240):
-    """A cheerful chibi hero holding a blade."""
+def hero_portrait(hero, w=180, h=240, whole=False):
+    """A cheerful chibi hero holding a blade. whole: the figure ends inside the picture, rounded
+    (for the loading screen, where it stands in the open), instead of running off the bottom."""
     d = HEROES[hero]
     p = Pic(w, h, 2)
     cx = w / 2
-    body = p.tube([(cx, h * 0.62, w * 0.2), (cx, h * 0.9, w * 0.3)])
+    bottom = h - w * 0.3 - 14 if whole else h * 0.9
+    body = p.tube([(cx, h * 0.62, w * 0.2), (cx, bottom, w * 0.3)])
     p.outlined(body, p.vgrad(lighten(d["color"], 0.2), darken(d["color"], 0.25), h * 0.55, h), (60, 30, 40), 2.5)
     draw_sword(p, cx + w * 0.3, h * 0.62, w * 0.6, -60, WEAPONS[hero]["blade"])
     headm = p.ellipse(cx, h * 0.36, w * 0.3, h * 0.24)
@@ -176,7 +178,7 @@ def melon_piece(k):
 
 def juice_burst(d=200, color=(255, 70, 90)):
     import art_fruits
-    return art_fruits.juice_splash(4, 0).resize((d, d), Image.LANCZOS)
+    return art_fruits.juice_splash(4, 0, legacy=True).resize((d, d), Image.LANCZOS)
 
 
 def level_button(page):
@@ -372,6 +374,57 @@ def sheet(frames, path_png, path_plist, prefix):
               f'        <key>textureFileName</key><string>{path_png.name}</string>', '    </dict>', '</dict>',
               '</plist>', '']
     path_plist.write_text("\n".join(lines), encoding="utf-8")
+
+
+def fight_tip(text, icon, w=560, h=300, color=(120, 70, 200), room=0):
+    """A tip board of the fight: the icon on the left, the text fitted beside it with a margin
+    inside the board's field. room: height kept free at the bottom for the button that the
+    screen puts there, so that the board also covers what lies under that button."""
+    margin = 30
+    p = Pic(w, h, 2)
+    p.paste(board(w, h, color, radius=36), w / 2, h / 2)
+    top_h = h - room
+    p.paste(icon, w * 0.2, top_h * 0.5)
+    lines = text.split("\n")
+    x0, x1 = w * 0.2 + icon.width / 2 + 10, w - margin - 14
+    size = min(fit_size(ln, 30, x1 - x0) for ln in lines)
+    size = min(size, int((top_h - 2 * margin - 20) / (1.18 * len(lines))))
+    p.text(text, size, (x0 + x1) / 2, top_h * 0.5, outline=darken(color, 0.5), fill=((120, 60, 20), (90, 40, 10)))
+    return p.final()
+
+
+def play_button(w=150, h=74, color=GREEN):
+    """A button with a play mark: go on (resume a paused fight, or on to the next level)."""
+    p = Pic(w, h, 3)
+    p.paste(button(w, h, "", color), w / 2, h / 2)
+    cx, cy, s = w / 2 + 3, h / 2 - 1.5, h * 0.26
+    mark = p.smooth(p.poly([(cx - s * 0.8, cy - s), (cx + s, cy), (cx - s * 0.8, cy + s)]), 1.5)
+    p.fill(p.grow(mark, 2.5), darken(color, 0.6))
+    p.fill(mark, p.vgrad((255, 255, 255), (255, 250, 200), cy - s, cy + s))
+    return p.final()
+
+
+def result_board():
+    """The result panel: the counters' words sit beside the places where the result screen puts
+    the coin counter (400 + 30, 275 of the 800 x 480 frame) and the score (400, 180)."""
+    w, h = 620, 470
+    p = Pic(w, h, 2)
+    p.paste(board(w, h, (60, 120, 210), radius=44), w / 2, h / 2)
+    ink = ((110, 70, 30), (80, 45, 15))
+    coin_y, score_y = 189, 315
+    draw_coin(p, 262, coin_y, 17)
+    p.text("COINS", 28, 190, coin_y, fill=ink, outline=(255, 250, 235), stroke=3)
+    p.text("SCORE", 34, 162, score_y, fill=ink, outline=(255, 250, 235), stroke=3)
+    return p.final()
+
+
+def card_won(w=86, h=170):
+    """The glow behind the won card of the card flip (as large as a card, plus its halo)."""
+    p = Pic(w + 40, h + 40, 2)
+    m = p.rrect(20, 20, w + 20, h + 20, 14)
+    p.fill(p.blur(p.grow(m, 10), 8), (255, 230, 80), 0.95)
+    p.fill(p.grow(m, 4), (255, 245, 170))
+    return p.final()
 
 
 def tip_board_pic(text, icon=None, w=560, h=300, color=(120, 70, 200)):
@@ -611,10 +664,10 @@ def generate(res):
     p.fill(p.inter(bar, p.half_plane_y(20)), (255, 255, 255), 0.35)
     save_png(p.final(), sl / "gif_front.png")
     for k in range(3):
-        save_png(hero_portrait(k, 300, 400), sl / f"hero{k}.png")
+        save_png(hero_portrait(k, 300, 400, whole=True), sl / f"hero{k}.png")
 
     e = res / "end"
-    save_png(board(620, 470, (60, 120, 210), radius=44), e / "board.png")
+    save_png(result_board(), e / "board.png")
     save_png(banner(560, 120, "LEVEL FAILED", (120, 110, 130)), e / "fail.png")
     save_png(banner(560, 120, "LEVEL CLEAR!", GOLD), e / "success.png")
     save_png(banner(220, 70, "NEW BEST!", RED), e / "newS.png")
@@ -627,8 +680,9 @@ def generate(res):
         save_png(star(size, True), e / f"star{i}_1.png")
     save_png(button(150, 74, "MENU", BLUE), e / "toMenu.png")
     save_png(button(150, 74, "RETRY", ORANGE), e / "retry.png")
-    save_png(button(150, 74, "NEXT", GREEN), e / "next.png")
+    save_png(play_button(), e / "next.png")
     save_png(card(True), e / "cardFront.png")
+    save_png(card_won(), e / "cardWon.png")
     save_png(card(False), e / "cardBack.png")
     save_png(board(680, 430, (150, 60, 180), radius=40, inner=(80, 30, 100), pattern=False), e / "cardBkg.png")
     save_png(banner(420, 90, "Pick a card!", PURPLE), e / "title.png")
@@ -646,19 +700,32 @@ def generate(res):
     save_png(text_pic("Best stage:", 30), tp / "maxL.png")
     save_png(text_pic("Best score:", 30), tp / "maxS.png")
     tip_bg = [(255, 236, 170), (200, 220, 255), (255, 190, 180)]
+    # The tip screen puts the panel 10 units right of the board's centre (410 of 800) at 1.1 times
+    # its size: the panel is drawn that much left of its picture's centre, so it sits centred.
+    shift = round(10 * 1.2 / 1.1)
     for k in range(3):
-        save_png(board(460, 320, darken(tip_bg[k], 0.3), radius=30, inner=tip_bg[k]), tp / f"tipBkg{k}.png")
+        panel = board(460, 320, darken(tip_bg[k], 0.3), radius=30, inner=tip_bg[k])
+        p = Pic(460 + 2 * shift, 320, 1)
+        p.paste(panel, 230, 160)
+        save_png(p.final(), tp / f"tipBkg{k}.png")
     for t in range(3, 18):
-        save_png(label(TIPS[t], 26, fill=((120, 60, 20), (90, 40, 10)), outline=(255, 250, 235)), tp / f"tip{t}_0.png")
+        # At most as wide as the panel's field, with a margin.
+        save_png(label(TIPS[t], 26, fill=((120, 60, 20), (90, 40, 10)), outline=(255, 250, 235),
+                       w=min(400, int(max(text_width(ln, 26) for ln in TIPS[t].split("\n")) + 2 * 26 * 0.35))),
+                 tp / f"tip{t}_0.png")
     for t in (3, 4, 14, 15, 16):
         save_png(tip_picture(t), tp / f"tip{t}_1.png")
     save_png(label("!", 70, fill=((255, 255, 200), (255, 60, 30)), outline=(90, 0, 0), glow=(255, 80, 0)),
              tp / "tipex.png")
-    save_png(tip_board_pic("Tap the sword to\nwhirl blades at the boss!", item_icon(110, "sword")), tp / "tip18.png")
+    save_png(fight_tip("Tap the sword to\nwhirl blades\nat the boss!", item_icon(110, "sword")), tp / "tip18.png")
     gift = Pic(140, 140, 2)
     gift.paste(gift_box(130), 70, 70)
-    save_png(tip_board_pic("Welcome gift:\n10 diamonds,\n1 sword, 1 dragon", gift.final()), tp / "tip19.png")
-    save_png(tip_board_pic("First win gift:\n20 diamonds,\n1 dragon, 1 sword", gift.final()), tp / "tip20.png")
+    # The gift boards reach down past the "GET FREE" button (at 70 of 480, board at 240): on the
+    # result screen the board covers its menu, retry and next buttons.
+    save_png(fight_tip("Welcome gift:\n10 diamonds,\n1 sword, 1 dragon", gift.final(), h=600, room=170),
+             tp / "tip19.png")
+    save_png(fight_tip("First win gift:\n20 diamonds,\n1 dragon, 1 sword", gift.final(), h=600, room=170),
+             tp / "tip20.png")
 
     # An empty base image (transparent), used for hit areas and as the flash sprite's base.
     save_png(Image.new("RGBA", (64, 64), (0, 0, 0, 0)), res / "levelData" / "tiledMapPng.png")

@@ -1,8 +1,11 @@
 """Bitmap fonts (AngelCode BMFont, text format, PNG pages) rendered from DejaVu Sans Bold and
 Noto Sans CJK SC Bold, with a gradient fill, an outline and a soft shadow.
 
-- fonts/coinfont.fnt: digits, minus, percent and space, big and bright, for scores and prices;
-- fonts/shuzi.fnt: digits, x and X, for amounts ("x1000", "X6000");
+- fonts/coinfont.fnt: digits, minus, percent and space, big, heavy and bright, for scores and prices:
+  the fight's heads-up numbers (score at 0.15, goal at 0.12, time and item counts at 0.18) stand
+  at least 10 design points tall with their outline;
+- fonts/shuzi.fnt: digits, x and X, for amounts ("x1000", "X6000"), condensed so that "X14626"
+  fits a reward card;
 - fonts/page0.fnt .. page3.fnt: one per chapter of the level select, holding every character of
   both language files (so every level name renders in either language) and printable ASCII.
 """
@@ -11,13 +14,13 @@ import re
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-from art_common import FONT_BOLD, FONT_CJK, save_png
+from art_common import FONT_BOLD, FONT_COND, FONT_CJK, save_png
 
 CJK_INDEX = 2  # Noto Sans CJK SC inside the collection
 
 
-def _font_for(ch, size):
-    latin = ImageFont.truetype(FONT_BOLD, size)
+def _font_for(ch, size, face=FONT_BOLD):
+    latin = ImageFont.truetype(face, size)
     if ord(ch) < 0x2E80:
         return latin
     return ImageFont.truetype(FONT_CJK, size, index=CJK_INDEX)
@@ -26,9 +29,13 @@ def _font_for(ch, size):
 def _glyph(ch, size, style):
     """(image, xoffset, yoffset, xadvance) of one glyph; offsets are from the line's top left."""
     top, bottom, outline, stroke = style["top"], style["bottom"], style["outline"], style["stroke"]
-    f = _font_for(ch, size)
-    ref = ImageFont.truetype(FONT_BOLD, size)
+    # weight: the letters are thickened by this many pixels all round (heavier than the face)
+    weight = style.get("weight", 0)
+    face = style.get("face", FONT_BOLD)
+    f = _font_for(ch, size, face)
+    ref = ImageFont.truetype(face, size)
     ascent, descent = ref.getmetrics()
+    stroke += weight
     pad = stroke + 4
     adv = f.getlength(ch)
     w = int(adv + 2 * pad + 2)
@@ -36,7 +43,7 @@ def _glyph(ch, size, style):
     base = pad + ascent
     fill = Image.new("L", (w, h), 0)
     rim = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(fill).text((pad, base), ch, font=f, fill=255, anchor="ls")
+    ImageDraw.Draw(fill).text((pad, base), ch, font=f, fill=255, anchor="ls", stroke_width=weight, stroke_fill=255)
     ImageDraw.Draw(rim).text((pad, base), ch, font=f, fill=255, anchor="ls", stroke_width=stroke, stroke_fill=255)
     ys = np.linspace(0, 1, h, dtype=np.float32)[:, None]
     t = np.clip((ys * h - pad) / max(1, ascent + descent * 0.3), 0, 1)
@@ -67,9 +74,10 @@ def _glyph(ch, size, style):
 def build(name, chars, size, style, res, face, page_w=1024):
     chars = sorted(set(chars), key=ord)
     glyphs = {ch: _glyph(ch, size, style) for ch in chars}
-    ref = ImageFont.truetype(FONT_BOLD, size)
+    ref = ImageFont.truetype(style.get("face", FONT_BOLD), size)
     ascent, descent = ref.getmetrics()
-    line_h = ascent + descent + style["stroke"] * 2
+    rim = style["stroke"] + style.get("weight", 0)
+    line_h = ascent + descent + rim * 2
     # shelf packing, tallest first for a tight page
     order = sorted(chars, key=lambda c: (-(glyphs[c][0].height if glyphs[c][0] else 0), ord(c)))
     x = y = 1
@@ -96,8 +104,8 @@ def build(name, chars, size, style, res, face, page_w=1024):
     png = f"{name}.png"
     save_png(page, res / "fonts" / png)
     lines = [f'info face="{face}" size={size} bold=1 italic=0 charset="" unicode=1 stretchH=100 smooth=1 aa=1 '
-             f'padding=0,0,0,0 spacing=2,2 outline={style["stroke"]}',
-             f"common lineHeight={line_h} base={ascent + style['stroke']} scaleW={page_w} scaleH={page_h} pages=1 "
+             f'padding=0,0,0,0 spacing=2,2 outline={rim}',
+             f"common lineHeight={line_h} base={ascent + rim} scaleW={page_w} scaleH={page_h} pages=1 "
              f"packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0",
              f'page id=0 file="{png}"',
              f"chars count={len(chars)}"]
@@ -132,10 +140,12 @@ PAGE_STYLES = [
 
 
 def generate(res):
-    build("coinfont", "0123456789-% ", 120,
-          dict(top=(255, 255, 230), bottom=(255, 176, 20), outline=(120, 40, 0), stroke=9), res, "DejaVu Sans Bold")
-    build("shuzi", "0123456789xX ", 64,
-          dict(top=(255, 255, 255), bottom=(255, 220, 110), outline=(110, 40, 120), stroke=5), res, "DejaVu Sans Bold")
+    build("coinfont", "0123456789-% ", 196,
+          dict(top=(255, 255, 230), bottom=(255, 176, 20), outline=(110, 35, 0), stroke=12, weight=4), res,
+          "DejaVu Sans Bold", page_w=2048)
+    build("shuzi", "0123456789xX ", 58,
+          dict(top=(255, 255, 255), bottom=(255, 220, 110), outline=(110, 40, 120), stroke=5, weight=1,
+               face=FONT_COND), res, "DejaVu Sans Condensed Bold")
     chars = language_chars(res) | {chr(c) for c in range(32, 127)}
     for k, style in enumerate(PAGE_STYLES):
         build(f"page{k}", chars, 44, style, res, "DejaVu Sans Bold + Noto Sans CJK SC Bold")

@@ -87,7 +87,7 @@ def _table():
     # results, card flip, tips
     t += ["end/" + n for n in ("board.png", "effect.png", "fail.png", "newS.png", "next.png", "retry.png",
                                "success.png", "toMenu.png", "cardFront.png", "cardBack.png", "question.png",
-                               "title.png", "cardBkg.png")]
+                               "title.png", "cardBkg.png", "cardWon.png")]
     t += _r("end/star%d_%d.png", range(3), range(2)) + _r("end/shadow%d.png", range(6))
     t += ["tip/" + n for n in ("go.png", "goal.png", "label.png", "maxL.png", "maxS.png", "ready.png", "tipex.png",
                                "tip18.png", "tip19.png", "tip20.png")]

@@ -216,15 +216,17 @@ def effects(textures):
             finish_colour=(0.4, 0.7, 1.0, 0), finish_var=(0, 0, 0, 0),
             size=14, size_var=6, finish_size=6, spin=(0, 180, 90, 90), blend=BLEND_ADD,
             source_var=(6, 6)),
-        # Fireworks: one short many-coloured burst that falls and fades (about 1.2 s in all).
-        # 50 sparks: a 0.1 s burst at 500 a second, stated as emissionRate and also implied by
+        # The dragon's fire: one short burst of embers, yellow-orange turning deep red as they
+        # sag and fade (about 1 s in all). The dragon screen starts one every frame at its head,
+        # so the embers are blended over the picture, not added: added light piles up to white.
+        # 24 embers: a 0.1 s burst at 240 a second, stated as emissionRate and also implied by
         # maxParticles / particleLifespan, as designer files leave the rate implicit.
         "reParticle.plist": emitter(
-            "reParticle", "spark.png", spark, max_particles=450, duration=0.1, life=0.9,
-            life_var=0.25, speed=115, speed_var=40, angle=90, angle_var=180, gravity=(0, -110),
-            start_colour=(0.85, 0.65, 0.55, 1), start_var=(0.15, 0.35, 0.45, 0),
-            finish_colour=(1.0, 0.45, 0.25, 0.2), finish_var=(0, 0.2, 0.3, 0),
-            size=20, size_var=6, finish_size=6, blend=BLEND_ADD, emission_rate=500),
+            "reParticle", "spark.png", spark, max_particles=216, duration=0.1, life=0.8,
+            life_var=0.2, speed=105, speed_var=35, angle=90, angle_var=180, gravity=(0, -110),
+            start_colour=(1.0, 0.62, 0.12, 0.95), start_var=(0, 0.2, 0.1, 0.05),
+            finish_colour=(0.75, 0.1, 0.04, 0.0), finish_var=(0.1, 0.06, 0.03, 0),
+            size=16, size_var=5, finish_size=5, blend=BLEND_NORMAL, emission_rate=240),
     }
 
 
