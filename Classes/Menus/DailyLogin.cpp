@@ -6,6 +6,7 @@
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
+#include "base/Log.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -86,6 +87,8 @@ bool DailyLogin::init() {
     m_menu->addChild(collect);
 
     setCurrentReward();
+    const DailyData& stored = *GameConfigData::sharedGameConfigData()->getDailyData();
+    jb::log("DailyLogin: opens on step %d (last collected %d/%d)", stored.index, stored.month, stored.day);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "fx/ParticleSystem.h"
 #include "platform/UserDefault.h"
 #include "render/SpriteFrameCache.h"
@@ -437,6 +438,7 @@ void LuckySpinLayer::grantReward() {
         default: break;
     }
     profile->writeData();
+    jb::log("LuckySpinLayer: spin pays cell %d (kind %d, amount %d)", m_drawn->index, m_drawn->kind, amount);
     celebrate(m_drawn->kind);
     jb::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
 }
