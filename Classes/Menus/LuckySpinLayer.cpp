@@ -6,6 +6,7 @@
 
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
+#include "Menus/MainMenu.h"
 #include "Platform/HttpClientNode.h"
 #include "SpriteObject/SpriteAniManager.h"
 #include "Survival/ScreenSupport.h"
@@ -43,9 +44,6 @@ constexpr int kMaxShownCount = 99999;
 // The spin count and the pack prices: big enough to read beside their captions on the 480 x 320
 // screen (a quarter of the font's size left the digits at a third of the caption's height).
 constexpr float kNumberScale = 0.45f * gScaleX;
-
-// The main menu the screen returns to.
-jb::Scene* mainMenuScene() { return jb::Scene::create(); }
 
 std::string numbered(const char* format, int n) {
     char text[48];
@@ -350,7 +348,7 @@ void LuckySpinLayer::leave() {
     retain();
     autorelease();
     removeFromParentAndCleanup(true);
-    if (jb::Scene* menu = mainMenuScene()) jb::Director::getInstance()->replaceScene(menu);
+    if (jb::Scene* menu = MainMenu::scene()) jb::Director::getInstance()->replaceScene(menu);
 }
 
 void LuckySpinLayer::countSpin() {

@@ -4,6 +4,7 @@
 
 #include "GameData/GameConfigData.h"
 #include "Menus/LevelSelectLayer.h"
+#include "Menus/LuckySpinLayer.h"
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
 #include "SpriteObject/BYGraySprite.h"
@@ -220,7 +221,7 @@ void MainMenu::toSurvival() {
 
 void MainMenu::toHero() { notBuilt("the hero screen"); }
 void MainMenu::toWeapon() { notBuilt("the weapon screen"); }
-void MainMenu::goGamble() { notBuilt("the lucky spin"); }
+void MainMenu::goGamble() { replaceWith(LuckySpinLayer::scene()); }
 void MainMenu::toItem() { notBuilt("the item shop"); }
 
 void MainMenu::setMusic(jb::Ref*) {

@@ -151,8 +151,7 @@ TEST_F(MainMenuTest, ButtonsOfScreensStillToComeLogAndStayOnTheMenu) {
         const char* line;
     };
     for (const Case& c : {Case{201, "survival mode is not built yet"}, Case{202, "the hero screen is not built yet"},
-                          Case{203, "the weapon screen is not built yet"}, Case{204, "the lucky spin is not built yet"},
-                          Case{205, "the item shop is not built yet"}}) {
+                          Case{203, "the weapon screen is not built yet"}, Case{205, "the item shop is not built yet"}}) {
         log_.clear();
         press(menuItem(menu, c.tag));
         run(MainMenu::kSweepTime + 0.1);

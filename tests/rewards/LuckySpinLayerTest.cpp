@@ -347,6 +347,8 @@ TEST_F(LuckySpinTest, TheSpeedUpToggleIsKeptWhenTheScreenIsLeft) {
     EXPECT_TRUE(jb::UserDefault::instance().getBoolForKey("speedUp", false));
     EXPECT_EQ(restartProfile()->getCoin(), 7);
 
+    director()->replaceScene(jb::Scene::create());   // away from the main menu and its daily reward
+    step();
     LuckySpinLayer* again = open();
     EXPECT_TRUE(again->isSpeedUp());
     EXPECT_TRUE(again->getSpeedUpButton()->getChildByTag(LuckySpinLayer::kCheckTag)->isVisible());

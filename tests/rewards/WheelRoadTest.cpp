@@ -1,0 +1,36 @@
+#include "../menus/MenuTestSupport.h"
+#include "Menus/LuckySpinLayer.h"
+#include "platform/UserDefault.h"
+
+// The wheel as a player reaches it: the main menu's luck button, and back.
+class WheelRoadTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        jb::UserDefault::instance().reload();
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        jb::UserDefault::instance().reload();
+    }
+};
+
+TEST_F(WheelRoadTest, TheLuckButtonOpensTheWheelAndLeavingReturnsToAFreshMainMenu) {
+    MainMenu* menu = showMenu();
+    run(0.2 + MainMenu::kIntroTime + 0.2);
+    press(menuItem(menu, MainMenu::kTagLuck));
+    run(MainMenu::kSweepTime + MainMenu::kSceneFadeTime + 0.2);
+    LuckySpinLayer* wheel = running<LuckySpinLayer>();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(effects("music/tipIn.ogg"), 1);
+
+    press(wheel->getSpeedUpButton());
+    press(wheel->getMainMenu()->getChildByTag(LuckySpinLayer::kLeaveTag));
+    step();
+    MainMenu* back = running<MainMenu>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(running<LuckySpinLayer>(), nullptr);
+    EXPECT_FLOAT_EQ(director()->getScheduler()->getTimeScale(), 1.0f);
+    jb::UserDefault::instance().reload();
+    EXPECT_TRUE(jb::UserDefault::instance().getBoolForKey("speedUp", false));
+}
