@@ -5,9 +5,9 @@
 #include "GameData/GameConfigData.h"
 #include "Menus/LevelSelectLayer.h"
 #include "Menus/LuckySpinLayer.h"
-#include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
 #include "SpriteObject/BYGraySprite.h"
+#include "Survival/LoadSurvivalLayer.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
@@ -27,7 +27,6 @@ namespace {
 // Where the main buttons 200..206 sit, in the reference frame.
 const jb::Vec2 mainPosition[7] = {{400, 180}, {660, 180}, {330, 75}, {590, 75}, {65, 48}, {747, 439}, {748, 57}};
 
-constexpr int kEventEntry = 6;
 constexpr int kIdleAction = 77;
 const jb::Color3B kPressedTint(80, 80, 80);
 const char* const kBase = "levelData/tiledMapPng.png";
@@ -211,12 +210,8 @@ void MainMenu::notBuilt(const char* screen) {
 void MainMenu::starGame() { replaceWith(LevelSelectLayer::scene()); }
 
 void MainMenu::toSurvival() {
-    GameConfigData* profile = GameConfigData::sharedGameConfigData();
-    profile->addLevelEnter(GameConfigData::kSurvivalSlot);
-    HttpClientNode::sharedHttpClient()->eventSend(
-        kEventEntry, GameConfigData::kSurvivalSlot,
-        "count_" + std::to_string(profile->getLevelEnter(GameConfigData::kSurvivalSlot)), "");
-    notBuilt("survival mode");
+    // The entry is counted and reported there (as --scene survival enters too).
+    replaceWith(LoadSurvivalLayer::enterSurvival());
 }
 
 void MainMenu::toHero() { notBuilt("the hero screen"); }

@@ -158,18 +158,26 @@ void Director::popToRootScene() {
 void Director::end() { ended_ = true; }
 
 void Director::setNextScene() {
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(running_) != nullptr;
+    auto* transition = dynamic_cast<TransitionScene*>(running_);
     bool newIsTransition = dynamic_cast<TransitionScene*>(next_) != nullptr;
+    // A running transition has already entered the scene it brings in. When that scene is
+    // replaced before the transition ends (a loading screen that finishes inside the fade), it
+    // leaves with the transition and the scene that replaced it is entered here.
+    Scene* abandoned = transition && transition->getInScene() != next_ ? transition->getInScene() : nullptr;
     if (!newIsTransition && running_) {
         running_->onExitTransitionDidStart();
         running_->onExit();
         if (sendCleanup_) running_->cleanup();
     }
+    if (abandoned && abandoned->isRunning()) {
+        abandoned->onExit();
+        if (sendCleanup_) abandoned->cleanup();
+    }
     Scene* old = running_;
     running_ = next_;
     next_ = nullptr;
     if (old) old->release();
-    if (!runningIsTransition && running_) {
+    if ((!transition || abandoned) && running_) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
     }

@@ -231,6 +231,53 @@ TEST_F(EngineTest, TransitionsHandOverAfterTheirDuration) {
     director()->purge();  // the screens log into this test's vector
 }
 
+// A scene that replaces itself while the transition that brings it in still runs (a loading
+// screen done inside the fade): the scene that replaced it is entered and runs, the replaced one
+// leaves.
+TEST_F(EngineTest, ASceneReplacedDuringItsTransitionHandsOverToItsReplacement) {
+    struct Screen : Layer {
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+        int updates = 0;
+        void onEnter() override {
+            Layer::onEnter();
+            log->push_back(name + " enter");
+            scheduleUpdate();
+        }
+        void onExit() override {
+            log->push_back(name + " exit");
+            Layer::onExit();
+        }
+        void update(float) override { ++updates; }
+    };
+    std::vector<std::string> log;
+    auto sceneWith = [&](const char* name, Screen** screen) {
+        Scene* scene = Scene::create();
+        *screen = createAutoreleased<Screen>();
+        (*screen)->log = &log;
+        (*screen)->name = name;
+        scene->addChild(*screen);
+        return scene;
+    };
+    Screen *menu, *loading, *fight;
+    director()->runWithScene(sceneWith("menu", &menu));
+    step();
+    director()->replaceScene(TransitionFadeBL::create(1.2f, sceneWith("loading", &loading)));
+    step(10);
+    Scene* fightScene = sceneWith("fight", &fight);
+    fight->retain();
+    director()->replaceScene(fightScene);
+    step(3);
+    EXPECT_EQ(director()->getRunningScene(), fightScene);
+    EXPECT_TRUE(fight->isRunning());
+    EXPECT_GE(fight->updates, 2) << "the replacement is updated";
+    EXPECT_TRUE(director()->getTouchDispatcher().isDispatchEvents());
+    EXPECT_EQ(log, (std::vector<std::string>{"menu enter", "loading enter", "menu exit", "loading exit", "fight enter"}));
+    fight->release();
+    director()->replaceScene(Scene::create());   // the screens leave while the log lives
+    step();
+}
+
 TEST_F(EngineTest, ReportHoldsFrameFiguresAndRegisteredSections) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create(Color4B(1, 2, 3, 255)));

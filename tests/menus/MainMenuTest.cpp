@@ -5,6 +5,8 @@
 #include "GameApp.h"
 #include "MenuTestSupport.h"
 #include "SpriteObject/BYGraySprite.h"
+#include "Survival/SurvivalLayer.h"
+#include "Survival/TipLayer.h"
 #include "fx/Armature.h"
 #include "scene/ProgressTimer.h"
 
@@ -150,8 +152,8 @@ TEST_F(MainMenuTest, ButtonsOfScreensStillToComeLogAndStayOnTheMenu) {
         int tag;
         const char* line;
     };
-    for (const Case& c : {Case{201, "survival mode is not built yet"}, Case{202, "the hero screen is not built yet"},
-                          Case{203, "the weapon screen is not built yet"}, Case{205, "the item shop is not built yet"}}) {
+    for (const Case& c : {Case{202, "the hero screen is not built yet"}, Case{203, "the weapon screen is not built yet"},
+                          Case{205, "the item shop is not built yet"}}) {
         log_.clear();
         press(menuItem(menu, c.tag));
         run(MainMenu::kSweepTime + 0.1);
@@ -163,7 +165,7 @@ TEST_F(MainMenuTest, ButtonsOfScreensStillToComeLogAndStayOnTheMenu) {
     }
 }
 
-TEST_F(MainMenuTest, TheSurvivalEntryIsCountedAndReportedWithoutASave) {
+TEST_F(MainMenuTest, TheSurvivalEntryIsCountedAndReportedWithoutASaveAndTheRunStarts) {
     MainMenu* menu = menuAfterIntro();
     SaveCounter counter(dir_);
     press(menuItem(menu, MainMenu::kTagSurvival));
@@ -174,6 +176,16 @@ TEST_F(MainMenuTest, TheSurvivalEntryIsCountedAndReportedWithoutASave) {
     EXPECT_NE(sent[0].find("\"eventId\":\"6\""), std::string::npos) << sent[0];
     EXPECT_NE(sent[0].find("\"ext1\":\"28\",\"ext2\":\"count_1\",\"ext3\":\"\""), std::string::npos) << sent[0];
     EXPECT_EQ(counter.saves(), 0);
+    EXPECT_NE(dynamic_cast<const jb::TransitionFadeBL*>(director()->getRunningScene()), nullptr);
+    // The survival loading screen (which may finish inside the fade), the run, its tips.
+    TipLayer* tips = nullptr;
+    for (int frame = 0; frame < 600 && !tips; ++frame) {
+        step();
+        tips = running<TipLayer>();
+    }
+    ASSERT_NE(tips, nullptr) << "the run begins with its tips";
+    ASSERT_NE(SurvivalLayer::sharedSurvivalLayer(), nullptr);
+    EXPECT_EQ(profile()->getGameKind(), 1);
 }
 
 TEST_F(MainMenuTest, TheSwitchesSaveAndAreHonoured) {
