@@ -10,7 +10,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -174,6 +177,86 @@ TEST_F(CollectorTest, RefusesMalformedBodiesAndStoresNothing)
     EXPECT_EQ(post("/datacenter/unknown.do?", requestBody(kPlatform)), "404 ");
     EXPECT_TRUE(dumpLines(*store).empty());
     EXPECT_EQ(post("/datacenter/role.do?", requestBody(kPlatform)), "200 1");
+}
+
+// A plain TCP connection to the collector, for what an HTTP client library would not send.
+int connectTo(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+std::string rawPost(const std::string& path, const std::string& body)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+// Requests sent one after the other on one connection without waiting (pipelined) are each
+// answered in order and each stored (only the first used to be).
+TEST_F(CollectorTest, PipelinedRequestsAreEachAnsweredAndStored)
+{
+    const Members login = {{"roleId", "7"}, {"appId", "10003"}, {"gameName", "pc"},
+                           {"gameSp", "pc"}, {"gameVer", "pc"}};
+    std::string pipeline = rawPost("/datacenter/role.do?", requestBody(kPlatform));
+    for (int i = 0; i < 4; ++i)
+        pipeline += rawPost("/datacenter/login.do?", requestBody(login));
+    pipeline += rawPost("/datacenter/role.do?", requestBody(kPlatform));
+    int fd = connectTo(port);
+    ASSERT_EQ(send(fd, pipeline.data(), pipeline.size(), 0), static_cast<ssize_t>(pipeline.size()));
+
+    std::string answers;
+    auto count = [&answers] {
+        std::size_t n = 0;
+        for (std::size_t at = answers.find("HTTP/1.1 200"); at != std::string::npos;
+             at = answers.find("HTTP/1.1 200", at + 1))
+            ++n;
+        return n;
+    };
+    char buffer[4096];
+    while (count() < 6 || answers.find("\r\n\r\n2", answers.rfind("HTTP/1.1 200")) == std::string::npos) {
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        answers.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    EXPECT_EQ(count(), 6u) << answers;
+    EXPECT_LT(answers.find("\r\n\r\n1"), answers.find("\r\n\r\n2")) << "answered in order";
+
+    std::vector<ordered> lines = dumpLines(*store);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0]["answer"], "1");
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(lines[i]["kind"], "login");
+    EXPECT_EQ(lines[5]["answer"], "2");
+}
+
+// Twenty connections that send half a request and then nothing do not hold up a normal request:
+// it is answered within the client's one-second limits.
+TEST_F(CollectorTest, SlowConnectionsDoNotStarveANormalRequest)
+{
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(connectTo(port));
+        const std::string start = "POST /datacenter/login.do? HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ASSERT_EQ(send(slow.back(), start.data(), start.size(), 0), static_cast<ssize_t>(start.size()));
+    }
+    httplib::Client quick("127.0.0.1", port);
+    quick.set_connection_timeout(1, 0);
+    quick.set_read_timeout(1, 0);
+    quick.set_write_timeout(1, 0);
+    httplib::Result result = quick.Post("/datacenter/role.do?", requestBody(kPlatform), "text/plain");
+    ASSERT_TRUE(result) << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, "1");
+    for (int fd : slow)
+        close(fd);
 }
 
 TEST(CollectorProtocol, ReadsRawAndFormEncodedBodiesAlike)
