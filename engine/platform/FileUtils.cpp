@@ -266,8 +266,11 @@ void FileUtils::keepBackup(const std::string& current, const std::string& backup
         ::close(fd);
         ::unlink(temporary.c_str());
         if (::link(current.c_str(), temporary.c_str()) == 0) {
-            if (::rename(temporary.c_str(), backup.c_str()) == 0) return;
+            const bool renamed = ::rename(temporary.c_str(), backup.c_str()) == 0;
+            // When the backup already is the current file (a save killed right after its backup),
+            // rename() succeeds without removing the second name.
             ::unlink(temporary.c_str());
+            if (renamed) return;
         }
     }
     // A file system without hard links: a copy does the same, only slower.

@@ -287,3 +287,16 @@ TEST_F(FileUtilsTest, AtomicWriteKeepsBackupModeAndLinks) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readRaw(dir_ + "synced/save.xml"), "through the link");
 }
+
+// A save killed right after it made its backup leaves the backup as a second name of the save;
+// the next save must not leave a temporary name behind in that case.
+TEST_F(FileUtilsTest, ABackupThatIsTheSaveItselfLeavesNoTemporaryName) {
+    jb::FileUtils& files = jb::FileUtils::instance();
+    const std::string path = dir_ + "config.xml";
+    ASSERT_TRUE(files.writeFileAtomically(path, "kept"));
+    ASSERT_EQ(link(path.c_str(), (path + ".bak").c_str()), 0);
+    ASSERT_TRUE(files.writeFileAtomically(path, "next", path + ".bak"));
+    EXPECT_EQ(readRaw(path), "next");
+    EXPECT_EQ(readRaw(path + ".bak"), "kept");
+    EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml", "config.xml.bak"}));
+}
