@@ -43,12 +43,17 @@ void ActionManager::eraseElement(const Node* target) {
     } else {
         elements_.erase(it);
     }
-    for (Action* action : element->actions) {
+    for (Action*& action : element->actions) {
         if (!action) continue;
         action->setRemoved(true);
         action->release();
+        action = nullptr;
     }
-    delete element;
+    if (updating_) {
+        retired_.push_back(element);
+    } else {
+        delete element;
+    }
 }
 
 void ActionManager::removeAllActions() {
@@ -131,18 +136,16 @@ void ActionManager::update(float dt) {
         // An action may remove its own node; keep it alive until its actions have stepped.
         target->retain();
         const size_t actions = element->actions.size();
+        // An erased element leaves its slot empty (and stays allocated until the step ends).
         for (size_t j = 0; j < actions; ++j) {
-            element = find(target);
-            if (!element || element != elements_[i] || element->paused) break;
+            if (elements_[i] != element || element->paused) break;
             Action* action = element->actions[j];
             if (!action) continue;
             action->retain();
             action->step(dt);
-            element = find(target);
-            if (element && j < element->actions.size() && element->actions[j] == action && action->isDone()) {
+            if (elements_[i] == element && element->actions[j] == action && action->isDone()) {
                 action->stop();
-                element = find(target);
-                if (element && j < element->actions.size() && element->actions[j] == action) {
+                if (elements_[i] == element && element->actions[j] == action) {
                     element->actions[j] = nullptr;
                     action->release();
                 }
@@ -167,6 +170,8 @@ void ActionManager::update(float dt) {
             elements_[kept++] = element;
         }
         elements_.resize(kept);
+        for (Element* element : retired_) delete element;
+        retired_.clear();
     }
 }
 

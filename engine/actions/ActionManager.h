@@ -36,6 +36,9 @@ private:
     void eraseElement(const Node* target);
 
     std::vector<Element*> elements_;
+    // Erased during a step: kept until the step ends, so the step can tell by its slot alone
+    // whether its element is still there.
+    std::vector<Element*> retired_;
     std::unordered_map<const Node*, Element*> byTarget_;
     bool updating_ = false;
 };

@@ -283,6 +283,26 @@ TEST_F(EngineTest, ActionsMayRemoveTheirOwnNode) {
     EXPECT_EQ(Ref::liveCount(), before);
 }
 
+// Stopping every action of a node mid-step and starting a new one there: the actions stopped
+// never step again, the new one starts with the next frame.
+TEST_F(EngineTest, AnActionMayReplaceItsNodesActionsMidStep) {
+    Scene* scene = runScene();
+    Node* node = Node::create();
+    scene->addChild(node);
+    int later = 0;
+    node->runAction(CallFuncN::create([](Node* n) {
+        n->stopAllActions();
+        n->runAction(MoveBy::create(1, Vec2(60, 0)));
+    }));
+    node->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&later] { ++later; }), DelayTime::create(0.01f))));
+    step(1);
+    EXPECT_EQ(later, 0) << "stepped after its node's actions were stopped";
+    EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+    step(30);
+    EXPECT_NEAR(node->getPositionX(), 30, 1.01);
+    EXPECT_EQ(later, 0);
+}
+
 TEST_F(EngineTest, AnimateShowsFramesAndRestoresTheFirst) {
     Scene* scene = runScene();
     Texture2D* texture = Texture2D::createWithImage([] {
