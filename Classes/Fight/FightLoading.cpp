@@ -90,7 +90,17 @@ void FightLoading::loadImages() {
 void FightLoading::imageLoaded(jb::Texture2D*) {
     // A picture that could not be loaded still counts, so that the screen never waits forever.
     countCompletion();
-    if (m_completed == getTotalCount()) scheduleOnce(&FightLoading::loadingEnd, 1.0f);
+    if (m_completed == getTotalCount()) {
+        loadLaterImages();
+        scheduleOnce(&FightLoading::loadingEnd, 1.0f);
+    }
+}
+
+void FightLoading::loadLaterImages() {
+    std::vector<std::string> later;
+    fillLaterImages(later);
+    jb::TextureCache* cache = jb::Director::getInstance()->getTextureCache();
+    for (const std::string& path : later) cache->addImageAsync(path, nullptr, this);
 }
 
 void FightLoading::countCompletion() {

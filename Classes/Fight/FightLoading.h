@@ -35,6 +35,9 @@ protected:
     virtual void fillImages(std::vector<std::string>& list) = 0;
     virtual void fillArmatures(std::vector<std::string>& list) = 0;
     virtual void openFight() = 0;
+    // Pictures the fight opens later (its tips, the boss warning) beyond the lists: they load in
+    // the background during the last second, uncounted, so the fight's frames read no file.
+    virtual void fillLaterImages(std::vector<std::string>&) {}
 
     // Fills the picture list (loaded once the animations are in).
     void loadImageList();
@@ -50,6 +53,7 @@ private:
     void imageLoaded(jb::Texture2D* texture);
     void countCompletion();
     void loadImages();
+    void loadLaterImages();
 
     std::vector<std::string>& m_images;
     std::vector<std::string>& m_armatures;

@@ -1,11 +1,13 @@
 #include "Fight/LoadingLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "Fight/GameLayer.h"
 #include "Fight/MapEventsNode.h"
 #include "GameData/GameConfigData.h"
+#include "Survival/TipLayer.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "scene/Scene.h"
@@ -116,6 +118,26 @@ void LoadingLayer::fillImages(std::vector<std::string>& list) {
 
     list.insert(list.end(),
                 {"tip/go.png", "tip/goal.png", "tip/label.png", "tip/maxL.png", "tip/maxS.png", "tip/ready.png"});
+}
+
+void LoadingLayer::fillLaterImages(std::vector<std::string>& list) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    const int level = profile->getCurLevel();
+    const bool guide = level == 0 && profile->getStarById(0) == 0;
+    TipLayer::levelPictures(level, guide, list);
+    // Every level with a boss (and the first level's guide boss) opens the boss warning, which
+    // the picture list above leaves to levels 1, 6, 13, 20 and 27; the boss wears its picture.
+    std::vector<std::string> armatures;
+    fillArmatures(armatures);
+    const bool boss = std::any_of(armatures.begin(), armatures.end(),
+                                  [](const std::string& name) { return name.rfind("monsters/boss", 0) == 0; });
+    if (boss) {
+        list.insert(list.end(), {"fight/bossEffect/blink.png", "fight/bossEffect/board.png",
+                                 "fight/bossEffect/light.png", "fight/bossEffect/notice.png",
+                                 "fight/bossEffect/ring.png", "fight/bossEffect/tip.png", "levelData/tiledMapPng.png"});
+    }
+    // The combo words the combo pictures show beside their counts.
+    for (int i = 0; i <= 3; ++i) list.push_back(numbered("fight/combo/add%d.png", i));
 }
 
 void LoadingLayer::fillArmatures(std::vector<std::string>& list) {

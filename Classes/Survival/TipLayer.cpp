@@ -29,6 +29,16 @@ const char* const kTipPicture[15] = {
     "monsters/fruit21_10.png", "monsters/fruit22_10.png", "monsters/fruit23_10.png", "tip/tip14_1.png",
     "tip/tip15_1.png",         "tip/tip16_1.png",         "public/dragon.png"};
 
+const char* const kGiftPicture = "tip/tip19.png";
+const char* const kGiftButton = "purchase/freeGet.png";
+const char* const kExtraPicture = "tip/tipex.png";
+const char* const kSwordBoard = "purchase/board.jpg";
+const char* const kSwordPicture = "tip/tip18.png";
+
+std::string backgroundFile(int tip) { return "tip/tipBkg" + std::to_string(TipLayer::tipBackground(tip)) + ".png"; }
+std::string numberFile(int tip) { return "tip/tip" + std::to_string(tip) + "_0.png"; }
+bool hasExtraPicture(int tip) { return tip >= 11 && tip <= 13; }
+
 constexpr int kPanelZ = 90;
 constexpr float kPanelTop = 500;
 
@@ -48,6 +58,23 @@ int TipLayer::tipBackground(int tipId) {
 
 const char* TipLayer::tipPicture(int tipId) {
     return (tipId >= kFirstTip && tipId <= kLastPictureTip) ? kTipPicture[tipId - kFirstTip] : nullptr;
+}
+
+void TipLayer::levelPictures(int level, bool swordTip, std::vector<std::string>& out) {
+    if (const TipData* tips = DataInitial::initialDataSource()->getTipData(level)) {
+        for (int tip : tips->tipIds) {
+            if (tip == 0) continue;
+            if (tip == kGiftTip) {
+                out.insert(out.end(), {kGiftPicture, kGiftButton});
+                continue;
+            }
+            out.push_back(backgroundFile(tip));
+            if (const char* picture = tipPicture(tip)) out.push_back(picture);
+            out.push_back(numberFile(tip));
+            if (hasExtraPicture(tip)) out.push_back(kExtraPicture);
+        }
+    }
+    if (swordTip) out.insert(out.end(), {kSwordBoard, kSwordPicture});
 }
 
 TipLayer* TipLayer::create() { return jb::createAutoreleased<TipLayer>(); }
@@ -127,17 +154,16 @@ void TipLayer::showLevelTip(int tip) {
     m_shownTip = tip;
 
     if (tip == kGiftTip) {
-        addPicture(m_panel, "tip/tip19.png", screen::ref(400, 240), 6);
-        jb::MenuItemSprite* gift = screen::button("purchase/freeGet.png", [this](jb::Ref* sender) { getGift(sender); });
+        addPicture(m_panel, kGiftPicture, screen::ref(400, 240), 6);
+        jb::MenuItemSprite* gift = screen::button(kGiftButton, [this](jb::Ref* sender) { getGift(sender); });
         gift->setPosition(screen::ref(400, 70));
         m_menu->addChild(gift, 0, kTagGift);
     } else {
         addPicture(m_panel, "fight/tipBoard.png", screen::centre(), -10, 0.7f);
-        addPicture(m_panel, "tip/tipBkg" + std::to_string(tipBackground(tip)) + ".png", screen::ref(410, 240), -9,
-                   1.1f);
+        addPicture(m_panel, backgroundFile(tip), screen::ref(410, 240), -9, 1.1f);
         if (const char* picture = tipPicture(tip)) addPicture(m_panel, picture, screen::ref(400, 300), -8);
-        addPicture(m_panel, "tip/tip" + std::to_string(tip) + "_0.png", screen::ref(400, 170), -6);
-        if (tip >= 11 && tip <= 13) addPicture(m_panel, "tip/tipex.png", screen::ref(520, 320), -6);
+        addPicture(m_panel, numberFile(tip), screen::ref(400, 170), -6);
+        if (hasExtraPicture(tip)) addPicture(m_panel, kExtraPicture, screen::ref(520, 320), -6);
         jb::MenuItemSprite* skipItem = screen::button("fight/skip.png", [this](jb::Ref* sender) { skip(sender); });
         skipItem->setPosition(screen::ref(400, 70));
         m_menu->addChild(skipItem, 0, kTagSkip);
@@ -150,8 +176,8 @@ void TipLayer::showSwordTip() {
     m_panel->addChild(m_menu, kPanelZ);
     m_shownTip = kSwordTip;
     addPicture(m_panel, "fight/tipBoard.png", screen::centre(), -10, 0.7f);
-    addPicture(m_panel, "purchase/board.jpg", screen::centre(), -8, 1.1f);
-    addPicture(m_panel, "tip/tip18.png", screen::centre(), 10);
+    addPicture(m_panel, kSwordBoard, screen::centre(), -8, 1.1f);
+    addPicture(m_panel, kSwordPicture, screen::centre(), 10);
     dropIn();
 }
 

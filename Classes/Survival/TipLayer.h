@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "Fight/DrawLines.h"
@@ -26,6 +27,9 @@ public:
     // The background number of tip ids 3..22, and the picture of tip ids 3..17.
     static int tipBackground(int tipId);
     static const char* tipPicture(int tipId);
+    // Every picture the level's tips show, and the sword tip's when the level guides the sword:
+    // the loading screen loads them, so opening a tip in the fight reads no file.
+    static void levelPictures(int level, bool swordTip, std::vector<std::string>& out);
 
     void skip(jb::Ref* sender);
     void getGift(jb::Ref* sender);

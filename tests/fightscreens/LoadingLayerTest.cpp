@@ -114,6 +114,9 @@ TEST_F(LoadingLayerTest, TheBarReachesFullWithTheLastPictureAndTheFightOpensOneS
         ++wait;
     }
     EXPECT_NEAR(wait, 60, 1) << "the fight opens 1 s after the last picture";
+    // Meanwhile, uncounted, what the fight opens later: the combo words, the boss's picture.
+    for (const char* later : {"fight/combo/add0.png", "fight/combo/add3.png", "levelData/tiledMapPng.png"})
+        EXPECT_NE(textures()->textureForKey(later), nullptr) << later;
     GameLayer* fight = fightOnScreen();
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(GameLayer::sharedGameLayer(), fight);

@@ -1,4 +1,5 @@
 #include "Fight/CountLayer.h"
+#include "Fight/LoadingLayer.h"
 #include "GameApp.h"
 #include "ScreenTestSupport.h"
 #include "Survival/TipLayer.h"
@@ -111,6 +112,45 @@ TEST_F(TipLayerTest, TheSwordGuidePointsAtTheSwordButtonUntilItIsPressed) {
     EXPECT_EQ(director()->getRunningScene(), scene_);
     EXPECT_FALSE(profile()->getPause());
     EXPECT_EQ(countOf(tips.get()), nullptr) << "no countdown after the guide";
+}
+
+// The loading screen loads what a level's tips show: with the level's picture list and the tip
+// pictures in the cache, walking through every tip (and the first level's sword guide) reads no
+// picture file, so no fight frame waits for one.
+TEST_F(TipLayerTest, TheLevelsTipPicturesAreAllThereBeforeTheTipsOpen) {
+    struct Case {
+        int level;
+        bool levelZeroWon;
+        int tips;   // shown before the countdown
+    };
+    for (const Case& c : {Case{0, false, 3}, Case{4, false, 2}, Case{8, false, 1}}) {
+        profile()->setCurLevel(0);
+        profile()->setCurLevelStar(c.levelZeroWon ? 2 : 0);
+        profile()->setCurLevel(c.level);
+        LoadingLayer* loading = LoadingLayer::create();
+        loading->initLoadImages();
+        std::vector<std::string> pictures = LoadingLayer::getLoadImages();
+        TipLayer::levelPictures(c.level, c.level == 0, pictures);
+        pictures.push_back("fonts/coinfont.png");  // the fight's own labels load it when it is built
+        for (const std::string& file : pictures) ASSERT_NE(textures()->addImage(file), nullptr) << file;
+        const size_t loaded = textures()->textureCount();
+
+        TipLayer* tips = openTips(c.level);
+        for (int shown = 0; shown < c.tips; ++shown) {
+            EXPECT_NE(tips->getShownTip(), 0) << "level " << c.level;
+            pressAndFlyOut(tips, tips->getShownTip() == TipLayer::kGiftTip ? TipLayer::kTagGift : TipLayer::kTagSkip);
+        }
+        EXPECT_NE(countOf(tips), nullptr) << "level " << c.level;
+        run(3.8);
+        if (c.level == 0) {
+            TipLayer* sword = openTips(0, TipLayer::kSwordTip);
+            run(0.95);
+            tap(sword->getMenu()->getChildByTag(TipLayer::kTagSkip));
+            run(0.6);
+        }
+        EXPECT_EQ(textures()->textureCount(), loaded) << "level " << c.level << " read a picture in its tips";
+        textures()->removeAllTextures();
+    }
 }
 
 TEST_F(TipLayerTest, SurvivalShowsTheRecordsThenTheCountdown) {
