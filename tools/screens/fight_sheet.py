@@ -45,9 +45,9 @@ RUNS = {
 # (label, run, frame), in sheet order.
 MOMENTS = [
     ("loading screen", "level5", 31),
-    ("first-play gift tip", "level0", 100),
-    ("fruit tip", "level0", 300),
-    ("combo tip", "level0", 400),
+    ("first-play gift tip", "level0", 150),
+    ("fruit tip", "level0", 255),
+    ("combo tip", "level0", 375),
     ("countdown: goal", "level0", 500),
     ("countdown: ready", "level0", 600),
     ("HUD at the start", "level0", 720),
