@@ -327,6 +327,8 @@ void LuckySpinLayer::startSpin(jb::Ref* sender) {
     }
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     if (profile->getLuckyCount() <= 0) {
+        // The panel covers the spin button: the buttons under it wait until it is closed.
+        m_mainMenu->setEnabled(false);
         m_buyPanel->setVisible(true);
         return;
     }

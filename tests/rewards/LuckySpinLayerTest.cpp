@@ -229,6 +229,17 @@ TEST_F(LuckySpinTest, ASpinWithNoSpinsLeftOpensTheBuyPanelAndNothingElse) {
     EXPECT_EQ(profile()->getLuckyCount(), 0);
     EXPECT_EQ(effects("music/luckSpinRotate.ogg"), 0);
 
+    // Bought spins do not start from a press that lands on the panel over the spin button.
+    profile()->setLuckyCount(10);
+    EXPECT_FALSE(wheel->getMainMenu()->isEnabled());
+    const jb::Node* spin = button(wheel, LuckySpinLayer::kSpinTag);
+    const jb::Vec2 under = spin->getParent()->convertToWorldSpace(spin->getPosition() - jb::Vec2(40, 0));
+    director()->getTouchDispatcher().injectTouchDown(0, under.x, under.y);
+    director()->getTouchDispatcher().injectTouchUp(0, under.x, under.y);
+    step();
+    EXPECT_FALSE(wheel->isSpinning());
+    EXPECT_TRUE(wheel->getBuyPanel()->isVisible());
+
     tap(button(wheel, LuckySpinLayer::kBuyCloseTag));
     EXPECT_FALSE(wheel->getBuyPanel()->isVisible());
     EXPECT_TRUE(wheel->getMainMenu()->isEnabled());
