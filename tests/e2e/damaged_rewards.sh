@@ -16,6 +16,7 @@ tap() { echo "$1 down 0 $2 $3"; echo "$(($1 + 3)) up 0 $2 $3"; }
   tap 200 240 57       # the dialog's GET
   tap 480 39 32        # the luck button
   tap 620 240 113      # spin (or the buy panel without spins)
+  tap 980 342 253      # close the buy panel if it opened
   tap 1000 449 38      # leave
 } > "$out/input.txt"
 
