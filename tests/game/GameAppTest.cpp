@@ -3,6 +3,8 @@
 #include "GameApp.h"
 #include "GameTestSupport.h"
 #include "LogoLayer.h"
+#include "Survival/PauseLayer.h"
+#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -105,6 +107,38 @@ TEST_F(GameAppTest, MusicResumesOnReturnOnlyWhenItsSwitchIsOn) {
     profile->setMusicEnable(0);
     app().applicationWillEnterForeground();
     EXPECT_EQ(audio.musicState(), "paused");
+}
+
+// A survival run that nothing holds paused opens its pause screen on the way to the
+// background; no music comes back over it on the return, and a held run is left alone.
+TEST_F(GameAppTest, BackgroundPausesARunningSurvivalRunAndItsReturnPlaysNoMusic) {
+    jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    jb::AudioEngine& audio = jb::AudioEngine::instance();
+    ToolsFun::sharedTools()->playBkgMusic(BKG_MUSIC0);
+    jb::Scene* scene = jb::Scene::create();
+    SurvivalLayer* run = SurvivalLayer::create();
+    scene->addChild(run);
+    director_->runWithScene(scene);
+    director_->mainLoopStep();
+    run->setLevelStart();
+
+    app().applicationDidEnterBackground();
+    EXPECT_TRUE(profile->getPause());
+    app().applicationWillEnterForeground();
+    EXPECT_EQ(audio.musicState(), "paused") << "no music over a fight";
+    director_->mainLoopStep();
+    const jb::Scene* pushed = director_->getRunningScene();
+    ASSERT_NE(pushed, scene);
+    int pauses = 0;
+    for (const jb::Node* child : pushed->getChildren()) pauses += dynamic_cast<const PauseLayer*>(child) != nullptr;
+    EXPECT_EQ(pauses, 1);
+
+    // Held by its pause screen: a second trip to the background pushes nothing more.
+    app().applicationDidEnterBackground();
+    app().applicationWillEnterForeground();
+    director_->mainLoopStep();
+    EXPECT_EQ(director_->getRunningScene(), pushed);
 }
 
 // Quitting (the window closed, SIGTERM, Ctrl-C, the director ended) saves like going to the
