@@ -159,6 +159,7 @@ public:
     float getGravity() const { return m_gravity; }
     const int* getStarThresholds() const { return m_starScore; }
     jb::Node* getCrazyNode() const { return m_crazyNode; }
+    jb::Sprite* getFreezeTip() const { return m_freezeTip; }
     jb::Node* getSwordNode() const { return m_swordNode; }
     // Boss hits since the last shake-and-zoom (shared by all fights).
     static int getBossHurtCount() { return s_bossHurtCount; }

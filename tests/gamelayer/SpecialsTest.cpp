@@ -471,3 +471,30 @@ TEST_F(GameLayerTest, LevelEndingDuringThePitayaCountsItsRewardFirst) {
         EXPECT_EQ(profile()->getCurLevelScore(), c.deadlyBomb ? 0 : final);
     }
 }
+
+// A freeze that starts again while its tip is still flying out sends the tip back down by its
+// 100 units from wherever it is: it comes to rest where a first freeze puts it, and goes back
+// above the screen when the freeze is over.
+TEST_F(GameLayerTest, AModeTipRestartedInItsFlyOutComesToRestInPlace) {
+    GameLayer* fight = startFight();
+    jb::Sprite* tip = fight->getFreezeTip();
+    const jb::Vec2 above = tip->getPosition();
+    const jb::Vec2 shown = above + jb::Vec2(0, -100 * gScaleY);
+    cut(fight, 14);
+    run(1.5);
+    ASSERT_TRUE(fight->isFreezeActive());
+    EXPECT_NEAR(tip->getPositionY(), shown.y, 1e-3);
+    for (int i = 0; i < 1200 && fight->isFreezeActive(); ++i) step();
+    ASSERT_FALSE(fight->isFreezeActive());
+    run(0.25);   // half-way out
+    EXPECT_GT(tip->getPositionY(), shown.y + 10);
+    EXPECT_LT(tip->getPositionY(), above.y - 10);
+    cut(fight, 14);
+    run(2);
+    ASSERT_TRUE(fight->isFreezeActive());
+    EXPECT_NEAR(tip->getPositionX(), shown.x, 1e-3);
+    EXPECT_NEAR(tip->getPositionY(), shown.y, 1e-3);
+    for (int i = 0; i < 1200 && fight->isFreezeActive(); ++i) step();
+    run(1);
+    EXPECT_NEAR(tip->getPositionY(), above.y, 1e-3);
+}
