@@ -4,8 +4,11 @@
 #include <chrono>
 
 #include "AutoPlay/FightView.h"
+#include "AutoPlay/MenuWalk.h"
+#include "AutoPlay/ScreenReading.h"
 #include "Fight/CountLayer.h"
 #include "Fight/FightLayer.h"
+#include "Fight/GameLayer.h"
 #include "SpriteObject/MySpriteManager.h"
 #include "Survival/CardLayer.h"
 #include "Survival/GameOver.h"
@@ -18,6 +21,8 @@
 #include "scene/Menu.h"
 #include "scene/Scene.h"
 
+using namespace screenread;
+
 namespace {
 
 // Frames a player looks at a screen before pressing its button.
@@ -26,49 +31,9 @@ struct Dwell {
 };
 constexpr Dwell kGoodDwell{30, 30, 40, 120, 60};
 constexpr Dwell kCasualDwell{70, 60, 80, 200, 90};
+constexpr menuwalk::Dwell kGoodMenuDwell{40, 25, 60};
+constexpr menuwalk::Dwell kCasualMenuDwell{90, 60, 120};
 constexpr int kTapFrames = 3;   // from finger down to finger up
-
-constexpr jb::Rect kScreen(0, 0, BladePlanner::kScreenW, BladePlanner::kScreenH);
-
-// Seen by a player: the node and everything above it are shown.
-bool shown(const jb::Node* node) {
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
-}
-
-// A button that takes a press now: enabled, shown, in an enabled menu that is on screen.
-bool pressable(const jb::MenuItem* item) {
-    if (!item || !item->isEnabled() || !shown(item)) return false;
-    const auto* menu = dynamic_cast<const jb::Menu*>(item->getParent());
-    if (!menu || !menu->isEnabled() || !menu->isRunning()) return false;
-    return kScreen.containsPoint(menu->convertToWorldSpace(item->getPosition()));
-}
-
-jb::MenuItem* itemByTag(const jb::Menu* menu, int tag) {
-    if (!menu) return nullptr;
-    auto* item = dynamic_cast<jb::MenuItem*>(menu->getChildByTag(tag));
-    return pressable(item) ? item : nullptr;
-}
-
-// The first pressable button anywhere under node.
-jb::MenuItem* firstPressable(const jb::Node* node) {
-    for (jb::Node* child : node->getChildren()) {
-        if (auto* item = dynamic_cast<jb::MenuItem*>(child); item && pressable(item)) return item;
-        if (jb::MenuItem* found = firstPressable(child)) return found;
-    }
-    return nullptr;
-}
-
-template <class T>
-T* childOfType(const jb::Node* node) {
-    if (!node) return nullptr;
-    for (jb::Node* child : node->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
 
 // min, median, p99 and max, as the frame report gives them.
 nlohmann::ordered_json summary(std::vector<float> values) {
@@ -173,7 +138,10 @@ void AutoPlayer::lookAtFight(const FightLayer* fight) {
 // --------------------------------------------------------------------------- around the fight
 
 jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) const {
-    const Dwell& wait = m_planner.style() == Style::Good ? kGoodDwell : kCasualDwell;
+    const bool good = m_planner.style() == Style::Good;
+    const Dwell& wait = good ? kGoodDwell : kCasualDwell;
+    if (jb::MenuItem* item = menuwalk::chooseButton(scene, good ? kGoodMenuDwell : kCasualMenuDwell, dwell))
+        return item;
 
     // The tips before a level (and the sword guide inside it): whatever button they show.
     if (auto* tip = childOfType<TipLayer>(scene)) {
@@ -201,6 +169,10 @@ jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) const {
     }
     dwell = wait.result;
     if (jb::MenuItem* next = itemByTag(result->getButtonMenu(), GameOver::kTagNext)) return next;
+    // A lost level is played again; a survival run ends on the menu.
+    if (dynamic_cast<const GameLayer*>(fight)) {
+        if (jb::MenuItem* retry = itemByTag(result->getButtonMenu(), GameOver::kTagRetry)) return retry;
+    }
     return itemByTag(result->getButtonMenu(), GameOver::kTagMenu);
 }
 

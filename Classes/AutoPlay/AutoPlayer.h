@@ -20,8 +20,9 @@ class FightLayer;
 // In a fight its BladePlanner swipes through fruit, rubs bosses and the pitaya and keeps bombs
 // clear of the blade. Around the fight it taps what leads on: tip "skip" (and the gifts and the
 // sword guide the tips offer), the free flip and the close button of the card flip, "next" on
-// the result of a won level (and of a survival run, where it leads to the menu) and the menu
-// button after a lost one, and resume on a pause screen.
+// the result of a won level (and of a survival run, where it leads to the menu) and retry after
+// a lost one, and resume on a pause screen. On the menus it walks from the main menu through the
+// level select into the highest level open to it (MenuWalk), so a plain start plays the game.
 // The casual style reacts later, leaves about a third of the fruit alone and reads every
 // screen longer. Its own random numbers come from the launch seed; it never draws from the
 // game's generator.

@@ -297,7 +297,8 @@ void LevelSelectLayer::moveFrame(float dt) {
     for (size_t i = 0; i < m_dots.size(); ++i) {
         const int j = int(i) % kFrameDots;
         const int chainShift = i < size_t(kFrameDots) ? 0 : kFramePathLength / 2;
-        m_dots[i]->setPosition(framePoint(m_frameOffset + j + chainShift));
+        const jb::Vec2 point = framePoint(m_frameOffset + j + chainShift);
+        m_dots[i]->setPosition(screen::ref(point.x, point.y));
     }
 }
 

@@ -42,7 +42,8 @@ public:
     static int slotOfLevel(int level) { return level % kLevelsPerPage; }
     // The reference-frame point of a slot on its page.
     static jb::Vec2 levelPoint(int slot);
-    // Point k of the frame around a level button, relative to the frame's centre.
+    // Point k of the frame around a level button, relative to the frame's centre (reference
+    // frame).
     static jb::Vec2 framePoint(int k);
     // The page a drag that left the content at x (design points) ends on, from page.
     static int pageAfterDrag(float contentX, int page);

@@ -181,6 +181,24 @@ void Director::setNextScene() {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
     }
+    if (running_ && !newIsTransition) recordVisit(*running_);
+}
+
+// A scene is named by its first layer (a pushed scene's first child is the picture of the
+// screen under it), or by its own class.
+void Director::recordVisit(const Scene& scene) {
+    if (visited_.size() >= kMaxVisits) {
+        ++visitsDropped_;
+        return;
+    }
+    visitFrames_.push_back(frames_ + 1);
+    for (const Node* child : scene.getChildren()) {
+        if (dynamic_cast<const Layer*>(child)) {
+            visited_.push_back(child->className());
+            return;
+        }
+    }
+    visited_.push_back(scene.className());
 }
 
 // --- frame loop
@@ -317,6 +335,9 @@ void Director::purge() {
     animating_ = true;
     paused_ = false;
     frames_ = 0;
+    visited_.clear();
+    visitFrames_.clear();
+    visitsDropped_ = 0;
     lastTime_ = -1;
     stats_.clear();
 }

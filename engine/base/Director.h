@@ -67,6 +67,12 @@ public:
     Scene* getRunningScene() const { return running_; }
     Scene* getNextScene() const { return next_; }
     size_t sceneStackSize() const { return stack_.size(); }
+    // The screens that have run, in order (each by its first layer's class), and the frame each
+    // began in (counted from 1), for the report; after kMaxVisits further ones are only counted.
+    static constexpr size_t kMaxVisits = 4096;
+    const std::vector<std::string>& scenesVisited() const { return visited_; }
+    const std::vector<unsigned long>& sceneFrames() const { return visitFrames_; }
+    size_t scenesVisitedDropped() const { return visitsDropped_; }
     bool isSendCleanupToScene() const { return sendCleanup_; }
     // Ends the program after the current frame.
     void end();
@@ -116,6 +122,7 @@ public:
 private:
     Director();
     void setNextScene();
+    void recordVisit(const Scene& scene);
     void drawScene();
 
     std::unique_ptr<Scheduler> scheduler_;
@@ -128,6 +135,9 @@ private:
     Scene* next_ = nullptr;     // retained
     std::vector<Scene*> stack_; // retained
     std::vector<Layer*> keypad_;
+    std::vector<std::string> visited_;
+    std::vector<unsigned long> visitFrames_;
+    size_t visitsDropped_ = 0;
     bool sendCleanup_ = false;
     bool ended_ = false;
     bool animating_ = true;

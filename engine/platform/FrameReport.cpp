@@ -66,6 +66,9 @@ nlohmann::ordered_json frameReport(long frames) {
         for (Node* child : scene->getChildren()) layers.push_back(child->className());
     }
     out["sceneChildren"] = layers;
+    out["scenesVisited"] = director->scenesVisited();
+    out["sceneFrames"] = director->sceneFrames();
+    if (director->scenesVisitedDropped() > 0) out["scenesVisitedDropped"] = director->scenesVisitedDropped();
     nlohmann::ordered_json sections = Report::instance().collect();
     for (auto& [name, value] : sections.items()) out[name] = value;
     return out;
