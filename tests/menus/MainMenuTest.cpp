@@ -308,3 +308,20 @@ TEST_F(MainMenuTest, TheDailyRewardOpensOnTheFirstVisitOfADayAndTheIntroWaitsFor
     setDailyCollected(true);
     EXPECT_EQ(showMenu()->getDailyLayer(), nullptr);
 }
+
+TEST_F(MainMenuTest, BackDuringTheIntroOpensTheDialogOverItAndTheIntroStillEnds) {
+    MainMenu* menu = showMenu();
+    run(0.5);
+    ASSERT_TRUE(menu->isIntroRunning());
+    director()->dispatchBackKey();
+    ExitLayer* dialog = layerOf<ExitLayer>(menu);
+    ASSERT_NE(dialog, nullptr);
+    run(MainMenu::kIntroTime);
+    EXPECT_FALSE(menu->isIntroRunning());
+    expectNear(menu->getChildByTag(MainMenu::kTagXigua)->getPosition(), ref(530, 410), "watermelon home");
+    const int clicks = effects(kButton);
+    press(menuItem(menu, MainMenu::kTagStart));
+    EXPECT_EQ(effects(kButton), clicks) << "the dialog still takes every touch";
+    EXPECT_FALSE(menu->isLeaving());
+    EXPECT_EQ(layerOf<ExitLayer>(menu), dialog);
+}
