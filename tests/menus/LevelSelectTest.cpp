@@ -258,3 +258,22 @@ TEST_F(LevelSelectTest, BackOpensTheExitDialogAndTheExitButtonLeadsToTheMainMenu
     EXPECT_NE(running<MainMenu>(), nullptr);
     EXPECT_EQ(jb::AudioEngine::instance().musicState(), "stopped");
 }
+
+TEST_F(LevelSelectTest, TheSwitchesOfTheMainMenuAreHonouredHere) {
+    struct Case {
+        int music, effects;
+        const char* state;
+        int clicks;
+    };
+    for (const Case& c : {Case{1, 1, "playing", 1}, Case{0, 1, "stopped", 1}, Case{1, 0, "playing", 0},
+                          Case{0, 0, "stopped", 0}}) {
+        jb::AudioEngine::instance().stopBackgroundMusic();
+        profile()->setMusicEnable(c.music);
+        profile()->setEfffectEnable(c.effects);
+        LevelSelectLayer* layer = showLevels();
+        EXPECT_EQ(jb::AudioEngine::instance().musicState(), c.state) << c.music << c.effects;
+        const int before = effects("music/button.ogg");
+        press(layer->getControlMenu()->getChildByTag(LevelSelectLayer::kTagLeft));
+        EXPECT_EQ(effects("music/button.ogg") - before, c.clicks) << c.music << c.effects;
+    }
+}
