@@ -10,10 +10,13 @@
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "LogoLayer.h"
-#include "StartLoading.h"
+#include "Menus/HeroChoiceLayer.h"
+#include "Menus/ItemLayer.h"
+#include "Menus/WeaponLayer.h"
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
 #include "SpriteObject/SpriteAniManager.h"
+#include "StartLoading.h"
 #include "Survival/LoadSurvivalLayer.h"
 #include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
@@ -53,6 +56,20 @@ jb::Scene* levelScene(int level) {
     return LoadingLayer::scene();
 }
 
+// A shop screen ("heroes", "weapons", "items") on its own scene; null for any other name.
+jb::Scene* shopScene(const std::string& name) {
+    jb::Layer* layer = nullptr;
+    if (name != "heroes" && name != "weapons" && name != "items") return nullptr;
+    prepareServices();
+    if (name == "heroes") layer = HeroChoiceLayer::create();
+    if (name == "weapons") layer = WeaponLayer::create();
+    if (name == "items") layer = ItemLayer::create();
+    if (!layer) return nullptr;
+    jb::Scene* scene = jb::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
 // Survival entered through its loading screen, as the main menu's survival button does.
 jb::Scene* survivalScene() {
     prepareServices();
@@ -78,6 +95,7 @@ jb::Scene* firstScene(const std::string& name) {
     if (name == "survival") return survivalScene();
     const int level = levelOfSceneName(name);
     if (level >= 0) return levelScene(level);
+    if (jb::Scene* shop = shopScene(name)) return shop;
     if (name != "logo") jb::log("scene %s is not available; starting with the logo", name.c_str());
     return LogoLayer::scene();
 }

@@ -1,5 +1,6 @@
 #include "GameData/GameConfigData.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -238,7 +239,24 @@ bool GameConfigData::loadSaveText(const std::string& bytes) {
     });
     if (coin_ > kMaxCoin) coin_ = kMaxCoin;
     if (coin_ < 0) coin_ = 0;
+    clampShopValues();
     return true;
+}
+
+void GameConfigData::clampShopValues() {
+    diamond_ = nonNegative(diamond_);
+    dragon_ = nonNegative(dragon_);
+    sword_ = nonNegative(sword_);
+    // Hero 0 and weapon 0 are owned from the start: a fight always has someone to play and a blade.
+    for (int id = 0; id < kHeroCount; ++id) heroLevel_[id] = std::clamp(heroLevel_[id], id == 0 ? 1 : 0, kHeroMaxLevel[id]);
+    for (int id = 0; id < kWeaponCount; ++id)
+        weaponLevel_[id] = std::clamp(weaponLevel_[id], id == 0 ? 1 : 0, 20 + 10 * id);
+    // A current hero or weapon that is not owned gives way to the first owned one.
+    setCurHeroId(curHeroId_);
+    if (heroLevel_[curHeroId_] == 0) curHeroId_ = 0;
+    setCurWeaponId(curWeaponId_);
+    if (weaponLevel_[curWeaponId_] == 0) curWeaponId_ = 0;
+    setCurItemId(curItemId_);
 }
 
 void GameConfigData::writeData() {

@@ -219,6 +219,9 @@ private:
     static void increment(int* counters, int count, int i) {
         if (i >= 0 && i < count) counters[i] = saturatingAdd(counters[i], 1);
     }
+    // What a hand-edited or damaged file may hold beyond what the game can show or sell: amounts
+    // below 0, levels outside 0..maxLevel, a current hero, weapon or item that cannot be.
+    void clampShopValues();
     static int counterAt(const int* counters, int count, int i) {
         return (i >= 0 && i < count) ? counters[i] : -1;
     }

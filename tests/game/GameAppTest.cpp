@@ -146,11 +146,12 @@ TEST_F(GameAppTest, BackgroundPausesARunningSurvivalRunAndItsReturnPlaysNoMusic)
 TEST_F(GameAppTest, QuittingSavesThePlayTimeAndTheProfile) {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setEnterTime(static_cast<int64_t>(kNow));
+    profile->setDragonNum(2);
     profile->addDragon(-1);   // an item used in the running fight
     jb::Clock::setNow(kNow + 42.5);
     app().applicationWillTerminate();
     GameConfigData saved;
     EXPECT_EQ(saved.getGameTime(), 42);
-    EXPECT_EQ(saved.getDragonNum(), -1);
+    EXPECT_EQ(saved.getDragonNum(), 1);
     EXPECT_TRUE(logged("pulmox: 42"));
 }

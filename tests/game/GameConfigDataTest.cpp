@@ -150,7 +150,7 @@ TEST_F(GameConfigDataTest, EverySavedValueSurvivesARestart) {
     profile->setCoin(1234);
     profile->setDiamond(56);
     profile->addDragon(2);
-    profile->addSword(-7);
+    profile->addSword(7);
     profile->setCurLevel(9);
     profile->setMaxUnLockLevel();
     profile->setCureLevelScore(321);
@@ -169,7 +169,7 @@ TEST_F(GameConfigDataTest, EverySavedValueSurvivesARestart) {
     GameConfigData* again = restartProfile();
     EXPECT_EQ(again->report(), before);
     EXPECT_EQ(again->getCurLevelScore(), 321);
-    EXPECT_EQ(again->getSwordNum(), -7);
+    EXPECT_EQ(again->getSwordNum(), 7);
     EXPECT_EQ(again->getAllWeaponLevel()[4], 17);
     EXPECT_EQ(again->getGameTime(), 77);
     EXPECT_EQ(again->getFirstLogin(), 0);
@@ -192,7 +192,7 @@ TEST_F(GameConfigDataTest, ValuesAreReadAsThePositionsSay) {
         {"negative coin", {{coin, element("coin", "-20")}}, &GameConfigData::getCoin, 0},
         {"coin beyond 64 bits", {{coin, element("coin", "99999999999999999999999")}}, &GameConfigData::getCoin,
          999999999},
-        {"negative diamonds stay", {{diamond, element("diamond", "-20")}}, &GameConfigData::getDiamond, -20},
+        {"negative diamonds load as 0", {{diamond, element("diamond", "-20")}}, &GameConfigData::getDiamond, 0},
         {"huge diamonds clamp to 32 bits", {{diamond, element("diamond", "123456789012")}},
          &GameConfigData::getDiamond, 2147483647},
         {"names are not checked", {{coin, element("diamond", "5")}, {diamond, element("coin", "9")}},
