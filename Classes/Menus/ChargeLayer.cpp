@@ -4,6 +4,7 @@
 
 #include "GameData/GameConfigData.h"
 #include "Menus/CoinLayer.h"
+#include "SpriteObject/BYGraySprite.h"
 #include "Menus/ShopSupport.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
@@ -78,9 +79,8 @@ bool ChargeLayer::init() {
     m_coinLabel = amountLabel(this, 500, 450);
     m_diamondLabel = amountLabel(this, 735, 450);
 
-    jb::Sprite* grey = screen::sprite("up/addButton.png");
-    grey->setProgram(jb::Sprite::Program::Grey);
-    m_coinButton = jb::MenuItemSprite::create(screen::sprite("up/addButton.png"), grey,
+    jb::Sprite* grey = BYGraySprite::create("up/addButton.png");
+    m_coinButton = jb::MenuItemSprite::create(screen::sprite("up/addButton.png"), grey ? grey : screen::sprite("up/addButton.png"),
                                               [this](jb::Ref* sender) { openExchange(sender); });
     m_coinButton->setPosition(screen::ref(530, 450));
     m_coinButton->setTag(kCoinButtonTag);

@@ -149,4 +149,8 @@ void ItemLayer::exitItem() {
     shop::openMainMenu();
 }
 
-void ItemLayer::keyBackClicked() {}
+void ItemLayer::keyBackClicked() {
+    if (ExitLayer::openOver(this, ExitLayer::kOriginMainMenu)) setKeypadEnabled(false);
+}
+
+void ItemLayer::backFromExit() { setKeypadEnabled(true); }

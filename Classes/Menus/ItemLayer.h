@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "Menus/ExitLayer.h"
 #include "scene/Layer.h"
 
 class ChargeLayer;
@@ -16,7 +17,7 @@ class Ref;
 // The item shop: three packs for diamonds (6000 coins, three dragons, three swords). The list on
 // the left picks a pack, the panel on the right describes it, one buy button buys it. Opened by
 // the main menu's item button.
-class ItemLayer : public jb::Layer {
+class ItemLayer : public jb::Layer, public ExitOpener {
 public:
     static constexpr int kBuyTag = 703;
     static constexpr int kExitTag = 700;
@@ -32,7 +33,9 @@ public:
     void buttonPressed(jb::Ref* sender);
     // Shows the panel of the profile's current item when it changed (every 0.02 s).
     void followPicked(float dt);
+    // The Back key opens the exit dialog over the shop (once: the key rests while it is open).
     void keyBackClicked() override;
+    void backFromExit() override;
 
     int getShownPosition() const { return m_shown; }
     jb::Node* getPanel(int position) const { return m_panels[position]; }

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "GameData/GameConfigData.h"
+#include "Menus/HeroChoiceLayer.h"
+#include "Menus/ItemLayer.h"
 #include "Menus/LevelSelectLayer.h"
 #include "Menus/LuckySpinLayer.h"
+#include "Menus/WeaponLayer.h"
 #include "Platform/JniCall.h"
 #include "SpriteObject/BYGraySprite.h"
 #include "Survival/LoadSurvivalLayer.h"
@@ -33,6 +36,14 @@ const char* const kBase = "levelData/tiledMapPng.png";
 const char* const kLight = "fight/lightEffect/light1.png";
 
 jb::Vec2 at(const jb::Vec2& reference) { return screen::ref(reference.x, reference.y); }
+
+// A new scene holding the screen; null when the screen could not be built.
+jb::Scene* sceneWith(jb::Layer* screen) {
+    if (!screen) return nullptr;
+    jb::Scene* scene = jb::Scene::create();
+    scene->addChild(screen);
+    return scene;
+}
 
 // Start and end of the six watermelon pieces, tags 50 to 55.
 struct Piece {
@@ -214,10 +225,10 @@ void MainMenu::toSurvival() {
     replaceWith(LoadSurvivalLayer::enterSurvival());
 }
 
-void MainMenu::toHero() { notBuilt("the hero screen"); }
-void MainMenu::toWeapon() { notBuilt("the weapon screen"); }
+void MainMenu::toHero() { replaceWith(sceneWith(HeroChoiceLayer::create())); }
+void MainMenu::toWeapon() { replaceWith(sceneWith(WeaponLayer::create())); }
 void MainMenu::goGamble() { replaceWith(LuckySpinLayer::scene()); }
-void MainMenu::toItem() { notBuilt("the item shop"); }
+void MainMenu::toItem() { replaceWith(sceneWith(ItemLayer::create())); }
 
 void MainMenu::setMusic(jb::Ref*) {
     ToolsFun* tools = ToolsFun::sharedTools();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Platform/HttpClientNode.h"
-#include "StartLoading.h"
+#include "Menus/MainMenu.h"
 #include "base/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -23,9 +23,7 @@ jb::Vec2 bottomRight(const jb::Node* node) {
 }
 
 void openMainMenu() {
-    jb::Scene* scene = jb::Scene::create();
-    scene->addChild(StartLoading::createWithNextLayer(StartLoading::kNextMainMenu));
-    jb::Director::getInstance()->replaceScene(scene);
+    if (jb::Scene* scene = MainMenu::scene()) jb::Director::getInstance()->replaceScene(scene);
 }
 
 void report(int kind, int value, const std::string& text1, const std::string& text2) {

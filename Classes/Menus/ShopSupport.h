@@ -21,7 +21,7 @@ std::string numbered(const char* format, int n);
 // Where a node of that size sits with half its size in from the bottom-right corner of the window.
 jb::Vec2 bottomRight(const jb::Node* node);
 
-// Saves nothing; replaces the running scene by a new one holding a new main menu.
+// Replaces the running scene by a new one holding a new main menu (no transition, no save).
 void openMainMenu();
 
 // Sends a usage event (kind, value, first and second text).

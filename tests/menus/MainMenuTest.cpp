@@ -146,25 +146,6 @@ TEST_F(MainMenuTest, ATapStormOnAMainButtonChangesTheSceneOnce) {
     EXPECT_NE(running<LevelSelectLayer>(), nullptr);
 }
 
-TEST_F(MainMenuTest, ButtonsOfScreensStillToComeLogAndStayOnTheMenu) {
-    MainMenu* menu = menuAfterIntro();
-    struct Case {
-        int tag;
-        const char* line;
-    };
-    for (const Case& c : {Case{202, "the hero screen is not built yet"}, Case{203, "the weapon screen is not built yet"},
-                          Case{205, "the item shop is not built yet"}}) {
-        log_.clear();
-        press(menuItem(menu, c.tag));
-        run(MainMenu::kSweepTime + 0.1);
-        EXPECT_TRUE(logged(c.line)) << c.tag;
-        EXPECT_EQ(running<MainMenu>(), menu) << c.tag;
-        EXPECT_TRUE(menu->getMenu()->isEnabled()) << c.tag;
-        EXPECT_FLOAT_EQ(menu->getSweep()->getPercentage(), 0) << c.tag;
-        EXPECT_EQ(menu->getPressedIndex(), c.tag - 200);
-    }
-}
-
 TEST_F(MainMenuTest, TheSurvivalEntryIsCountedAndReportedWithoutASaveAndTheRunStarts) {
     MainMenu* menu = menuAfterIntro();
     SaveCounter counter(dir_);
