@@ -16,6 +16,7 @@
 #include "Survival/TipLayer.h"
 #include "base/Director.h"
 #include "base/Report.h"
+#include "platform/FrameReport.h"
 #include "base/Scheduler.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Menu.h"
@@ -35,14 +36,6 @@ constexpr menuwalk::Dwell kGoodMenuDwell{40, 25, 60};
 constexpr menuwalk::Dwell kCasualMenuDwell{90, 60, 120};
 constexpr int kTapFrames = 3;   // from finger down to finger up
 
-// min, median, p99 and max, as the frame report gives them.
-nlohmann::ordered_json summary(std::vector<float> values) {
-    if (values.empty()) return {{"min", 0}, {"median", 0}, {"p99", 0}, {"max", 0}};
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return values[std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5))]; };
-    return {{"min", values.front()}, {"median", at(0.5)}, {"p99", at(0.99)}, {"max", values.back()}};
-}
-
 }  // namespace
 
 AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
@@ -59,8 +52,9 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
                                       {"strokes", s.strokes}, {"rubPasses", s.rubPasses},
                                       {"escapes", s.escapes}, {"skipped", s.skipped}, {"missed", s.missed},
                                       {"taps", m_taps}, {"fightFrames", m_botMs.size()},
-                                      {"botMs", summary(m_botMs)}, {"fightUpdateMs", summary(m_fightUpdateMs)},
-                                      {"fightDrawMs", summary(m_fightDrawMs)}};
+                                      {"botMs", jb::summarize(m_botMs)},
+                                      {"fightUpdateMs", jb::summarize(m_fightUpdateMs)},
+                                      {"fightDrawMs", jb::summarize(m_fightDrawMs)}};
     });
 }
 

@@ -51,37 +51,7 @@ bool FightLayer::init() {
 
 // ----------------------------------------------------------------------------------- helpers
 
-jb::Vec2 FightLayer::ref(float x, float y) { return {x * gScaleX, y * gScaleY}; }
-
-jb::Vec2 FightLayer::winCentre() {
-    jb::Size win = jb::Director::getInstance()->getWinSize();
-    return {win.width / 2, win.height / 2};
-}
-
 int FightLayer::random(int n) { return n > 0 ? int(lrand48() % n) : 0; }
-
-std::string FightLayer::format(const char* pattern, int a) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
-
-std::string FightLayer::format(const char* pattern, int a, int b) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
-
-jb::Sprite* FightLayer::picture(const std::string& file) {
-    jb::Sprite* sprite = jb::Sprite::create(file);
-    return sprite ? sprite : jb::Sprite::create();
-}
-
-jb::Sprite* FightLayer::tinted(const std::string& file, const jb::Color3B& colour) {
-    jb::Sprite* sprite = picture(file);
-    sprite->setColor(colour);
-    return sprite;
-}
 
 jb::LabelBMFont* FightLayer::coinLabel(const std::string& text, float scale, const jb::Vec2& position) {
     jb::LabelBMFont* label = jb::LabelBMFont::create(text, "fonts/coinfont.fnt");
@@ -381,14 +351,17 @@ void FightLayer::restartWith(FightLayer* (*createFight)()) {
     m_spriteManager.reset();
     removeAllChildren(true);
     if (jb::Scene* running = jb::Director::getInstance()->getRunningScene()) running->removeAllChildren(true);
+    runInNewScene(createFight());
+}
 
-    jb::Scene* scene = jb::Scene::create();
-    FightLayer* fight = createFight();
-    if (!scene || !fight) {
-        jb::log("retry: the fight could not be built");
-        return;
+bool FightLayer::runInNewScene(FightLayer* fight) {
+    jb::Scene* scene = fight ? jb::Scene::create() : nullptr;
+    if (!scene) {
+        jb::log("the fight could not be built");
+        return false;
     }
     scene->addChild(fight);
     jb::Director::getInstance()->replaceScene(scene);
     fight->begin();
+    return true;
 }

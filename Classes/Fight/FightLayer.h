@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fight/DrawLines.h"
+#include "Survival/ScreenSupport.h"
 #include "base/Types.h"
 
 namespace jb {
@@ -43,6 +44,9 @@ public:
 
     // The fight that lives now, of either kind, or null.
     static FightLayer* sharedFightLayer() { return s_live; }
+    // Puts a new fight alone in a new scene, replaces the running scene with it and begins it
+    // (what the loading screens and a retry do); false, logged, without a fight.
+    static bool runInNewScene(FightLayer* fight);
 
     FightLayer();
     ~FightLayer() override;
@@ -96,13 +100,13 @@ public:
 
 protected:
     // Pictures, labels and places (a missing picture gives an empty sprite, logged by the cache).
-    static jb::Vec2 ref(float x, float y);
-    static jb::Vec2 winCentre();
+    static jb::Vec2 ref(float x, float y) { return screen::ref(x, y); }
+    static jb::Vec2 winCentre() { return screen::centre(); }
     static int random(int n);
-    static std::string format(const char* pattern, int a);
-    static std::string format(const char* pattern, int a, int b);
-    static jb::Sprite* picture(const std::string& file);
-    static jb::Sprite* tinted(const std::string& file, const jb::Color3B& colour);
+    static std::string format(const char* pattern, int a) { return screen::numbered(pattern, a); }
+    static std::string format(const char* pattern, int a, int b) { return screen::numbered(pattern, a, b); }
+    static jb::Sprite* picture(const std::string& file) { return screen::sprite(file); }
+    static jb::Sprite* tinted(const std::string& file, const jb::Color3B& colour) { return screen::tinted(file, colour); }
     // A label of the coin font; null (logged by the font loader) when the font is missing.
     static jb::LabelBMFont* coinLabel(const std::string& text, float scale, const jb::Vec2& position);
     static void setNumber(jb::LabelBMFont* label, int value);

@@ -1,6 +1,5 @@
 #include "Fight/FightLoading.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "SpriteObject/SpriteAniManager.h"
@@ -30,9 +29,7 @@ bool FightLoading::init() {
     jb::Sprite* background = screen::sprite("startLoading/bkg.jpg");
     background->setPosition(centre);
     addChild(background, -50);
-    char hero[64];
-    std::snprintf(hero, sizeof hero, "startLoading/hero%d.png", static_cast<int>(lrand48() % 3));
-    jb::Sprite* heroPicture = screen::sprite(hero);
+    jb::Sprite* heroPicture = screen::sprite(screen::numbered("startLoading/hero%d.png", static_cast<int>(lrand48() % 3)));
     heroPicture->setPosition(centre);
     addChild(heroPicture, -20);
 

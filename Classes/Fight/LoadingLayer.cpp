@@ -1,35 +1,19 @@
 #include "Fight/LoadingLayer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "Fight/GameLayer.h"
 #include "Fight/MapEventsNode.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/TipLayer.h"
+#include "Survival/ScreenSupport.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "scene/Scene.h"
 
 std::vector<std::string> LoadingLayer::s_loadImages;
 std::vector<std::string> LoadingLayer::s_loadArmatures;
-
-namespace {
-
-std::string numbered(const char* format, int n) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, n);
-    return buffer;
-}
-
-std::string numbered(const char* format, int a, int b) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
-    return buffer;
-}
-
-}  // namespace
 
 LoadingLayer* LoadingLayer::create() { return jb::createAutoreleased<LoadingLayer>(); }
 
@@ -48,7 +32,7 @@ void LoadingLayer::beforeLoading() {
     MapEventsNode::freeMapEventsNode();
     const LevelData* level = profile->getCurLevelInf();
     const std::string mapFile =
-        level ? level->mapFile : numbered("levelData/level%d.tmx", profile->getCurLevel());
+        level ? level->mapFile : screen::numbered("levelData/level%d.tmx", profile->getCurLevel());
     if (MapEventsNode* map = MapEventsNode::create(mapFile)) {
         map->readEventsByThread();
     } else {
@@ -62,9 +46,9 @@ void LoadingLayer::fillImages(std::vector<std::string>& list) {
 
     list.insert(list.end(), {"public/dragon.png", "fight/energyNode.png", "fight/engrgyGif.png", "fight/gif_back.png",
                              "fight/gif_front.png", "fight/goal.png"});
-    list.push_back(numbered("fight/head%d.png", profile->getCurHeroId()));
+    list.push_back(screen::numbered("fight/head%d.png", profile->getCurHeroId()));
     list.push_back("fight/headout.png");
-    list.push_back(numbered("fight/map%d.jpg", level / 7));
+    list.push_back(screen::numbered("fight/map%d.jpg", level / 7));
     list.insert(list.end(), {"fight/panel.png", "fight/pause.png", "fight/pauseTitle.png", "fight/skip.png",
                              "fight/tipBoard.png", "public/sword.png"});
 
@@ -75,34 +59,34 @@ void LoadingLayer::fillImages(std::vector<std::string>& list) {
                                  "fight/bossEffect/ring.png", "fight/bossEffect/tip.png"});
     }
 
-    for (int i = 0; i <= 7; ++i) list.push_back(numbered("fight/combo/comboPic%d.png", i));
-    for (int i = 0; i <= 3; ++i) list.push_back(numbered("fight/combo/lianqie%d.png", i));
+    for (int i = 0; i <= 7; ++i) list.push_back(screen::numbered("fight/combo/comboPic%d.png", i));
+    for (int i = 0; i <= 3; ++i) list.push_back(screen::numbered("fight/combo/lianqie%d.png", i));
     list.insert(list.end(), {"fight/combo/score1.png", "fight/combo/score3.png", "fight/combo/score5.png",
                              "fight/combo/score10.png", "fight/combo/score50.png"});
     for (int n = 3; n <= 10; ++n) {
-        for (int k = 0; k <= 1; ++k) list.push_back(numbered("fight/combo/x%d_%d.png", n, k));
+        for (int k = 0; k <= 1; ++k) list.push_back(screen::numbered("fight/combo/x%d_%d.png", n, k));
     }
 
     list.insert(list.end(), {"fight/doubleEffect/doubleBkg.png", "fight/doubleEffect/doubleTip.png",
                              "fight/doubleEffect/light.png", "fight/freezeEffect/freezeBkg.png",
                              "fight/freezeEffect/iceTip.png", "fight/freezeEffect/ice.png"});
-    for (int i = 0; i <= 8; ++i) list.push_back(numbered("fight/lightEffect/light%d.png", i));
+    for (int i = 0; i <= 8; ++i) list.push_back(screen::numbered("fight/lightEffect/light%d.png", i));
     list.insert(list.end(), {"fight/lightEffect/whiteLight.png", "fight/starEffect/crazyTip.png",
                              "fight/starEffect/star.png", "fight/starEffect/sword0.png", "fight/starEffect/sword1.png",
                              "fight/starEffect/sword2.png"});
 
-    for (int i = 0; i <= 5; ++i) list.push_back(numbered("monsters/bead%d.png", i));
+    for (int i = 0; i <= 5; ++i) list.push_back(screen::numbered("monsters/bead%d.png", i));
     for (int fruit = 0; fruit <= 15; ++fruit) {
         for (int picture = 0; picture <= 2; ++picture) {
-            list.push_back(numbered("monsters/fruit%d_%d.png", fruit, picture));
+            list.push_back(screen::numbered("monsters/fruit%d_%d.png", fruit, picture));
         }
     }
     list.insert(list.end(), {"monsters/fruit9_9.png", "monsters/fruit9_10.png"});
-    for (int i = 0; i <= 6; ++i) list.push_back(numbered("monsters/fruit16_%d.png", i));
+    for (int i = 0; i <= 6; ++i) list.push_back(screen::numbered("monsters/fruit16_%d.png", i));
     list.insert(list.end(), {"monsters/fruit21_0.png", "monsters/fruit21_10.png", "monsters/fruit22_0.png",
                              "monsters/fruit22_10.png", "monsters/fruit23_0.png", "monsters/fruit23_10.png"});
     for (int colour = 0; colour <= 5; ++colour) {
-        for (int k = 0; k <= 1; ++k) list.push_back(numbered("monsters/juice%d_%d.png", colour, k));
+        for (int k = 0; k <= 1; ++k) list.push_back(screen::numbered("monsters/juice%d_%d.png", colour, k));
     }
 
     // The result screen, with its first-win gift and the card flip.
@@ -112,7 +96,7 @@ void LoadingLayer::fillImages(std::vector<std::string>& list) {
                              "end/toMenu.png"});
     list.insert(list.end(), {"tip/tip20.png", "purchase/freeGet.png", "end/cardFront.png", "end/cardBack.png",
                              "end/question.png", "end/title.png", "end/cardBkg.png"});
-    for (int i = 0; i <= 5; ++i) list.push_back(numbered("end/shadow%d.png", i));
+    for (int i = 0; i <= 5; ++i) list.push_back(screen::numbered("end/shadow%d.png", i));
     list.insert(list.end(), {"lucky/lamp0.png", "lucky/lamp1.png", "purchase/get.png", "purchase/close1.png",
                              "public/shadow.png", "public/coin2.png", "public/diamond2.png"});
 
@@ -137,7 +121,7 @@ void LoadingLayer::fillLaterImages(std::vector<std::string>& list) {
                                  "fight/bossEffect/ring.png", "fight/bossEffect/tip.png", "levelData/tiledMapPng.png"});
     }
     // The combo words the combo pictures show beside their counts.
-    for (int i = 0; i <= 3; ++i) list.push_back(numbered("fight/combo/add%d.png", i));
+    for (int i = 0; i <= 3; ++i) list.push_back(screen::numbered("fight/combo/add%d.png", i));
 }
 
 void LoadingLayer::fillArmatures(std::vector<std::string>& list) {
@@ -153,15 +137,6 @@ void LoadingLayer::fillArmatures(std::vector<std::string>& list) {
     list.insert(list.end(), {"monsters/bomb0", "fight/starEffect/long"});
 }
 
-void LoadingLayer::openFight() {
-    GameLayer* fight = nullptr;
-    jb::Scene* scene = GameLayer::createScene(&fight);
-    if (!scene || !fight) {
-        jb::log("LoadingLayer: the fight could not be built");
-        return;
-    }
-    jb::Director::getInstance()->replaceScene(scene);
-    fight->begin();
-}
+void LoadingLayer::openFight() { GameLayer::runInNewScene(GameLayer::create()); }
 
 void LoadingLayer::releaseLoadingTexture() { releaseLoaded(s_loadArmatures); }

@@ -1,5 +1,7 @@
 #include "Survival/ScreenSupport.h"
 
+#include <cstdio>
+
 #include "base/Director.h"
 #include "scene/Sprite.h"
 
@@ -8,6 +10,18 @@ namespace screen {
 jb::Vec2 centre() {
     const jb::Size size = jb::Director::getInstance()->getWinSize();
     return {size.width / 2, size.height / 2};
+}
+
+std::string numbered(const char* format, int n) {
+    char name[128];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+std::string numbered(const char* format, int a, int b) {
+    char name[128];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
 }
 
 jb::Sprite* sprite(const std::string& file) {

@@ -18,6 +18,10 @@ inline jb::Vec2 ref(float x, float y) { return {x * gScaleX, y * gScaleY}; }
 // The centre of the window.
 jb::Vec2 centre();
 
+// A name with one or two numbers put in (printf style), as picture names are numbered.
+std::string numbered(const char* format, int n);
+std::string numbered(const char* format, int a, int b);
+
 // A sprite of the picture; a missing picture (logged by the texture cache) gives an empty
 // sprite, so that the screen is still built and works.
 jb::Sprite* sprite(const std::string& file);

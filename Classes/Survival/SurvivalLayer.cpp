@@ -16,6 +16,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
+#include "platform/FrameReport.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
 #include "scene/ProgressTimer.h"
@@ -77,17 +78,10 @@ struct RunRecord {
 };
 RunRecord s_run;
 
-nlohmann::ordered_json summary(std::vector<float> values) {
-    if (values.empty()) return {{"min", 0}, {"median", 0}, {"p99", 0}, {"max", 0}};
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return values[std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5))]; };
-    return {{"min", values.front()}, {"median", at(0.5)}, {"p99", at(0.99)}, {"max", values.back()}};
-}
-
 nlohmann::ordered_json runFrames(const std::vector<float>& all) {
     const size_t last = s_run.ended ? std::min(s_run.lastStat, all.size()) : all.size();
     const size_t first = std::min(s_run.firstStat, last);
-    return summary(std::vector<float>(all.begin() + long(first), all.begin() + long(last)));
+    return jb::summarize(std::vector<float>(all.begin() + long(first), all.begin() + long(last)));
 }
 
 void registerReport() {

@@ -32,6 +32,8 @@ nlohmann::ordered_json summary(std::vector<T> values) {
 }
 }  // namespace
 
+nlohmann::ordered_json summarize(std::vector<float> values) { return summary(std::move(values)); }
+
 nlohmann::ordered_json frameReport(long frames) {
     Director* director = Director::getInstance();
     const FrameStats& stats = director->stats();

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,9 @@ namespace jb {
 // draw calls per frame, the running scene's class name and the classes of its children, then
 // every section registered with jb::Report.
 nlohmann::ordered_json frameReport(long frames);
+// min, median, p99 and max of a series, as the report gives its per-frame figures (all 0 when
+// empty).
+nlohmann::ordered_json summarize(std::vector<float> values);
 bool writeFrameReport(const std::string& path, long frames);
 
 }  // namespace jb
