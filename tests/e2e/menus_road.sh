@@ -5,7 +5,7 @@
 # flip and the result's gift, "next" back to the level select, which shows level 1 open and
 # level 0's three stars; then Back opens the exit dialog, whose close button saves and ends the
 # program with status 0. Back pressed on the logo, on the loading screen and during the fades
-# changes nothing.
+# changes nothing. The menus play their music, the fight none.
 set -euo pipefail
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -69,6 +69,10 @@ import json, sys
 import xml.etree.ElementTree as ET
 from PIL import Image
 out, shift = sys.argv[1], int(sys.argv[2])
+# The probe ended in the level's first second: the level select's page music is paused there,
+# since fights play no music.
+probe = json.load(open(f"{out}/probe.json"))
+assert probe["sounds"]["music"] == {"state": "paused", "path": "music/bkg1.ogg"}, probe["sounds"]["music"]
 report = json.load(open(f"{out}/road.json"))
 scenes = report["scenesVisited"]
 assert scenes[:5] == ["LogoLayer", "StartLoading", "MainMenu", "LevelSelectLayer", "LoadingLayer"], scenes

@@ -293,3 +293,38 @@ TEST_F(EngineTest, ReportHoldsFrameFiguresAndRegisteredSections) {
     EXPECT_LE(report["drawMs"]["min"].get<double>(), report["drawMs"]["max"].get<double>());
     EXPECT_EQ(report["probe"]["value"], 7);
 }
+
+// The report's list of screens: each scene that runs, named by its first layer, with the frame
+// it began in; transitions are not listed, a pushed scene is and so is the return to the one
+// under it.
+TEST_F(EngineTest, TheScenesVisitedAreListedInOrderWithTheirFrames) {
+    struct Named : Layer {
+        std::string name;
+        std::string className() const override { return name; }
+    };
+    auto scene = [](const char* name, bool picture) {
+        Scene* made = Scene::create();
+        if (picture) made->addChild(Node::create());   // a pushed scene's picture comes first
+        auto* layer = createAutoreleased<Named>();
+        layer->name = name;
+        made->addChild(layer);
+        return made;
+    };
+    director()->runWithScene(scene("First", false));
+    step(3);
+    director()->replaceScene(TransitionFade::create(0.1f, scene("Second", false)));
+    step(20);
+    director()->pushScene(scene("Pushed", true));
+    step(2);
+    director()->popScene();
+    step();
+    const std::vector<std::string> names{"First", "Second", "Pushed", "Second"};
+    EXPECT_EQ(director()->scenesVisited(), names);
+    const std::vector<unsigned long>& frames = director()->sceneFrames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], 1u);
+    EXPECT_GT(frames[1], 4u) << "after its transition";
+    EXPECT_EQ(frames[2], 24u);
+    EXPECT_EQ(frames[3], 26u);
+    EXPECT_EQ(frameReport(26)["scenesVisited"], nlohmann::ordered_json(names));
+}
