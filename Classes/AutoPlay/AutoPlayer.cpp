@@ -6,6 +6,7 @@
 #include "AutoPlay/FightView.h"
 #include "AutoPlay/MenuWalk.h"
 #include "AutoPlay/ScreenReading.h"
+#include "AutoPlay/WheelHabit.h"
 #include "Fight/CountLayer.h"
 #include "Fight/FightLayer.h"
 #include "Fight/GameLayer.h"
@@ -34,6 +35,9 @@ constexpr Dwell kGoodDwell{30, 30, 40, 120, 60};
 constexpr Dwell kCasualDwell{70, 60, 80, 200, 90};
 constexpr menuwalk::Dwell kGoodMenuDwell{40, 25, 60};
 constexpr menuwalk::Dwell kCasualMenuDwell{90, 60, 120};
+// Frames a player looks at the wheel (and at what a spin paid) before pressing again.
+constexpr int kGoodWheelDwell = 40;
+constexpr int kCasualWheelDwell = 100;
 constexpr int kTapFrames = 3;   // from finger down to finger up
 
 }  // namespace
@@ -135,6 +139,8 @@ jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) const {
     const bool good = m_planner.style() == Style::Good;
     const Dwell& wait = good ? kGoodDwell : kCasualDwell;
     if (jb::MenuItem* item = menuwalk::chooseButton(scene, good ? kGoodMenuDwell : kCasualMenuDwell, dwell))
+        return item;
+    if (jb::MenuItem* item = wheelhabit::chooseButton(scene, good ? kGoodWheelDwell : kCasualWheelDwell, dwell))
         return item;
 
     // The tips before a level (and the sword guide inside it): whatever button they show.

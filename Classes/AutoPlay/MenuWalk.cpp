@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AutoPlay/ScreenReading.h"
+#include "AutoPlay/WheelHabit.h"
 #include "GameApp.h"
 #include "GameData/GameConfigData.h"
 #include "Menus/DailyLogin.h"
@@ -30,6 +31,7 @@ jb::MenuItem* chooseButton(jb::Scene* scene, const Dwell& wait, int& dwell) {
 jb::MenuItem* mainMenuButton(const MainMenu* menu, const Dwell& wait, int& dwell) {
     if (const auto* daily = dynamic_cast<const DailyLogin*>(menu->getDailyLayer())) return dailyButton(daily, wait, dwell);
     dwell = wait.menu;
+    if (jb::MenuItem* luck = wheelhabit::mainMenuButton(menu)) return luck;
     return itemByTag(menu->getMenu(), MainMenu::kTagStart);
 }
 

@@ -9,7 +9,8 @@ class LevelSelectLayer;
 class MainMenu;
 
 // The bot on the menus: a player who wants to play on. On the main menu it takes the daily
-// reward when it is offered and presses LEVELS once the intro is over; on the level select it
+// reward when it is offered, spins the wheel while it has spins (WheelHabit.h) and presses LEVELS
+// once the intro is over; on the level select it
 // turns to the page of the highest level open to it and presses that level twice (select, then
 // start). Each screen's habit is its own function; all of them only read what the screen shows.
 namespace menuwalk {

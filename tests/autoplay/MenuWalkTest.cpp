@@ -59,6 +59,7 @@ TEST_F(MenuWalkTest, TheBotWalksFromTheMainMenuIntoTheHighestOpenLevel) {
         profile()->initData();
         unlockUpTo(c.unlocked);
         setDailyCollected(!c.dailyDue);
+        profile()->setLuckyCount(0);   // no wheel on the way (WheelHabitTest)
         auto bot = std::make_unique<AutoPlayer>(AutoPlayer::Style::Good, 5);
         showMenu();
         ASSERT_GT(framesToLoading(60 * 20), 0) << c.unlocked;

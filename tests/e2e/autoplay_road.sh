@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bot from a plain start with a fresh profile: it collects the daily reward, waits for the
-# intro, presses LEVELS and the highest open level, wins it, presses "next" and goes on with the
-# next level, in order. The report's scene list shows that loop.
+# intro, spins its free spins on the wheel, presses LEVELS and the highest open level, wins it,
+# presses "next" and goes on with the next level, in order. The report's scene list shows that loop.
 set -euo pipefail
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -14,7 +14,9 @@ import xml.etree.ElementTree as ET
 out = sys.argv[1]
 report = json.load(open(f"{out}/report.json"))
 scenes = report["scenesVisited"]
-assert scenes[:5] == ["LogoLayer", "StartLoading", "MainMenu", "LevelSelectLayer", "LoadingLayer"], scenes
+# The fresh profile's three free spins are spun out on the wheel first.
+assert scenes[:7] == ["LogoLayer", "StartLoading", "MainMenu", "LuckySpinLayer", "MainMenu", "LevelSelectLayer",
+                      "LoadingLayer"], scenes
 saved = {e.tag: int(e.get("value")) for e in ET.parse(f"{out}/data/config.xml").getroot()}
 cleared = saved["unLockMaxLevel"]
 assert cleared >= 3, saved["unLockMaxLevel"]
