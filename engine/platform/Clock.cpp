@@ -9,36 +9,46 @@ namespace jb {
 
 namespace {
 bool gSimulated = false;
-double gSimulatedNow = 0;
+// The simulated clock reads start + stepped; the steps are summed on their own, so that adding
+// 1/60 s to a number as large as today's epoch seconds does not round a little each frame.
+double gSimulatedStart = 0;
+double gSimulatedStepped = 0;
 double gOffset = 0;   // added to the real clock after startAt()
 
 double realNow() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count() + gOffset;
 }
+
+void simulateFrom(double secondsSinceEpoch) {
+    gSimulatedStart = secondsSinceEpoch;
+    gSimulatedStepped = 0;
+}
 }  // namespace
 
-double Clock::nowSecondsPrecise() { return gSimulated ? gSimulatedNow : realNow(); }
+double Clock::nowSecondsPrecise() { return gSimulated ? gSimulatedStart + gSimulatedStepped : realNow(); }
 
 int64_t Clock::nowSeconds() { return static_cast<int64_t>(std::floor(nowSecondsPrecise())); }
 
 void Clock::setSimulated(bool simulated) {
-    if (simulated && !gSimulated) gSimulatedNow = realNow();
+    // On the whole second: the seconds read then differ by exactly the whole seconds stepped, so
+    // play time (whole seconds between two readings) is the same in every run of the same frames.
+    if (simulated && !gSimulated) simulateFrom(std::floor(realNow()));
     gSimulated = simulated;
 }
 
 void Clock::advance(double seconds) {
-    if (gSimulated) gSimulatedNow += seconds;
+    if (gSimulated) gSimulatedStepped += seconds;
 }
 
 void Clock::setNow(double secondsSinceEpoch) {
     gSimulated = true;
-    gSimulatedNow = secondsSinceEpoch;
+    simulateFrom(secondsSinceEpoch);
 }
 
 void Clock::startAt(double secondsSinceEpoch) {
     if (gSimulated) {
-        gSimulatedNow = secondsSinceEpoch;
+        simulateFrom(secondsSinceEpoch);
     } else {
         gOffset = 0;
         gOffset = secondsSinceEpoch - realNow();

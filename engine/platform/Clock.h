@@ -5,7 +5,8 @@
 namespace jb {
 
 // The time of day the game reads. In a window it is the real clock; headless, it starts at the
-// real clock and advances by exactly the frame interval each frame, so runs are reproducible.
+// real clock's whole second and advances by exactly the frame interval each frame, so runs are
+// reproducible.
 // Tests may pin it to any instant.
 class Clock {
 public:

@@ -151,6 +151,35 @@ TEST(Clock, StartsWhereAskedAndRunsOn) {
     EXPECT_GT(Clock::nowSeconds(), 1700000000);
 }
 
+// Headless play time is the whole seconds between two readings of the clock: they must differ by
+// exactly the whole seconds stepped, whatever instant the run starts at and however long it runs.
+TEST(Clock, SteppedFramesMakeExactWholeSeconds) {
+    const float frame = 1.0f / 60;   // the step the director gives a headless frame
+    struct Case {
+        long frames;
+        int64_t seconds;
+    };
+    const Case cases[] = {{59, 0}, {60, 1}, {3760, 62}, {216000, 3600}, {864000, 14400}};
+
+    // From the real clock: on its whole second, so the first reading is not already partway through one.
+    Clock::setSimulated(true);
+    EXPECT_EQ(Clock::nowSecondsPrecise(), double(Clock::nowSeconds()));
+    const int64_t start = Clock::nowSeconds();
+    long stepped = 0;
+    for (const Case& c : cases) {
+        for (; stepped < c.frames; ++stepped) Clock::advance(frame);
+        EXPECT_EQ(Clock::nowSeconds() - start, c.seconds) << c.frames << " frames from the real clock";
+    }
+    Clock::reset();
+
+    for (const Case& c : cases) {
+        Clock::setNow(1704456000);
+        for (long i = 0; i < c.frames; ++i) Clock::advance(frame);
+        EXPECT_EQ(Clock::nowSeconds(), 1704456000 + c.seconds) << c.frames << " frames from a set instant";
+    }
+    Clock::reset();
+}
+
 TEST(InputScript, ExpandsSwipesAndKeepsFrameOrder) {
     std::vector<InputEvent> events;
     std::string error;
