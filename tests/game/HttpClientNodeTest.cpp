@@ -27,6 +27,8 @@ protected:
     }
     void TearDown() override {
         deliverAnswers();
+        // Whatever is still running is abandoned here: no answer of this test reaches the next one.
+        jb::HttpClient::instance().shutdown();
         client()->setServerUrl("");
         JniCall::setHostBridge(nullptr);
         GameTest::TearDown();
@@ -189,13 +191,15 @@ TEST_F(HttpClientNodeTest, ErrorStatusesAreNetworkErrors) {
 }
 
 // The body goes out raw, as the protocol says: no Content-Type (a form decoder would split codes
-// with "&" or "+"), no Accept, nothing beyond what HTTP itself needs.
+// with "&" or "+"), no Accept, nothing beyond what HTTP itself needs. The two requests run at
+// once, so the server may receive them in either order.
 TEST_F(HttpClientNodeTest, RequestsCarryNoContentTypeOrOtherExtraHeaders) {
     client()->gainReward("A&B+C=D");
     client()->eventSend(4, 1, "use_dragon", "");
     deliverAnswers();
     std::vector<Received> sent = server_.received();
     ASSERT_EQ(sent.size(), 2u);
+    std::map<std::string, Received> byTarget;
     for (const Received& r : sent) {
         std::vector<std::string> names;
         for (const auto& [name, value] : r.headers) {
@@ -203,8 +207,12 @@ TEST_F(HttpClientNodeTest, RequestsCarryNoContentTypeOrOtherExtraHeaders) {
                 names.push_back(name);
         }
         EXPECT_EQ(names, (std::vector<std::string>{"Content-Length", "Host"})) << r.target;
+        byTarget[r.target] = r;
     }
-    EXPECT_EQ(sent[0].body, "requestxml={\"prizeStr\":\"A&B+C=D\",\"roleId\":\"0\"}");
+    ASSERT_EQ(byTarget.count("/datacenter/prize.do?"), 1u);
+    ASSERT_EQ(byTarget.count("/datacenter/prop.do?"), 1u);
+    EXPECT_EQ(byTarget["/datacenter/prize.do?"].body, "requestxml={\"prizeStr\":\"A&B+C=D\",\"roleId\":\"0\"}");
+    EXPECT_EQ(bodyObject(byTarget["/datacenter/prop.do?"].body)["ext2"], "use_dragon");
 }
 
 TEST_F(HttpClientNodeTest, ARewardCodeIsSentAsOneEscapedMember) {
