@@ -1,6 +1,5 @@
 #include "StartLoading.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "GameApp.h"
@@ -19,16 +18,6 @@
 
 std::vector<std::string> StartLoading::s_loadImages;
 
-namespace {
-
-std::string numbered(const char* format, int n) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, n);
-    return buffer;
-}
-
-}  // namespace
-
 StartLoading* StartLoading::createWithNextLayer(int next) { return jb::createAutoreleased<StartLoading>(next); }
 
 void StartLoading::releaseFiles() {
@@ -45,7 +34,7 @@ bool StartLoading::init(int next) {
     jb::Sprite* background = screen::sprite("startLoading/bkg.jpg");
     background->setPosition(centre);
     addChild(background, -50);
-    jb::Sprite* hero = screen::sprite(numbered("startLoading/hero%d.png", static_cast<int>(lrand48() % 3)));
+    jb::Sprite* hero = screen::sprite(screen::numbered("startLoading/hero%d.png", static_cast<int>(lrand48() % 3)));
     hero->setPosition(centre);
     addChild(hero, -20);
 
@@ -74,9 +63,9 @@ bool StartLoading::init(int next) {
 void StartLoading::initLoadImages() {
     std::vector<std::string>& list = s_loadImages;
     for (int i = 0; i < 5; ++i) {
-        list.push_back(numbered("weapon/introduce%d.png", i));
-        list.push_back(numbered("weapon/name%d.png", i));
-        list.push_back(numbered("weapon/weapon%d.png", i));
+        list.push_back(screen::numbered("weapon/introduce%d.png", i));
+        list.push_back(screen::numbered("weapon/name%d.png", i));
+        list.push_back(screen::numbered("weapon/weapon%d.png", i));
     }
     list.insert(list.end(), {"weapon/empty.png", "weapon/select.png"});
 
@@ -92,14 +81,14 @@ void StartLoading::initLoadImages() {
     const int day = std::atoi(tools->getSystemData().c_str());
     if (month != daily->month || day != daily->day) {
         list.push_back("daily/bkg.png");
-        for (int i = 0; i < 8; ++i) list.push_back(numbered("daily/label%d.png", i));
+        for (int i = 0; i < 8; ++i) list.push_back(screen::numbered("daily/label%d.png", i));
         list.push_back("daily/tip.png");
     }
 
     list.insert(list.end(), {"main/effectOff.png", "main/effectOn.png", "main/itemSelect.png", "main/juice.png",
                              "main/layerExit.png", "main/lolita1.png", "main/luck0.png", "main/luck1.png",
                              "main/mainBkg.jpg", "main/musicOff.png", "main/musicOn.png"});
-    for (int i = 0; i < 5; ++i) list.push_back(numbered("main/piece%d.png", i));
+    for (int i = 0; i < 5; ++i) list.push_back(screen::numbered("main/piece%d.png", i));
     list.insert(list.end(), {"main/title0.png", "main/title1.png", "main/xigua.png"});
 
     list.insert(list.end(), {"purchase/board.jpg", "purchase/close.png", "purchase/coinGif.png",
@@ -112,10 +101,10 @@ void StartLoading::initLoadImages() {
     list.insert(list.end(), {"levelSelect/arrow.png", "levelSelect/bkg.png", "levelSelect/goal.png",
                              "levelSelect/guide.png"});
     for (int i = 0; i < 4; ++i) {
-        list.push_back(numbered("levelSelect/levelSelectLayer_%d.jpg", i));
-        list.push_back(numbered("levelSelect/page%d.png", i));
-        list.push_back(numbered("levelSelect/tipShow%d.png", i));
-        list.push_back(numbered("levelSelect/title%d.png", i));
+        list.push_back(screen::numbered("levelSelect/levelSelectLayer_%d.jpg", i));
+        list.push_back(screen::numbered("levelSelect/page%d.png", i));
+        list.push_back(screen::numbered("levelSelect/tipShow%d.png", i));
+        list.push_back(screen::numbered("levelSelect/title%d.png", i));
     }
     list.insert(list.end(), {"levelSelect/select.png", "levelSelect/pagePointB.png", "levelSelect/pagePointW.png"});
 
@@ -125,14 +114,14 @@ void StartLoading::initLoadImages() {
 
     list.insert(list.end(), {"item/board.png", "public/buttonL.png"});
     for (int i = 0; i < 7; ++i) {
-        list.push_back(numbered("item/intro%d.png", i));
-        list.push_back(numbered("item/t%d.png", i));
+        list.push_back(screen::numbered("item/intro%d.png", i));
+        list.push_back(screen::numbered("item/t%d.png", i));
     }
     list.insert(list.end(), {"item/item5.png", "item/item6.png", "item/shadow.png"});
 
     list.insert(list.end(), {"lucky/button0.png", "lucky/button1.png", "lucky/buyGambleTime0.png",
                              "lucky/buyGambleTime1.png", "lucky/buyGambleTime2.png"});
-    for (int i = 0; i < 4; ++i) list.push_back(numbered("public/coin%d.png", i));
+    for (int i = 0; i < 4; ++i) list.push_back(screen::numbered("public/coin%d.png", i));
     list.insert(list.end(), {"public/diamond0.png", "public/diamond1.png", "public/diamond2.png", "lucky/gift.png",
                              "lucky/hero.png", "lucky/lastTime.png", "lucky/Lucky_btn0.png", "lucky/rewardSur.png",
                              "lucky/select.png", "lucky/sped_up.png", "lucky/speed_sel.png", "lucky/title.png",

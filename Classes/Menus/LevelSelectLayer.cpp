@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "Fight/LoadingLayer.h"
@@ -46,12 +45,6 @@ const FrameRun kFrameRuns[8] = {
     {0, {-69, 51}, {3, 3}},    {6, {-51, 69}, {3, 0}},     {40, {51, 69}, {3, -3}},    {46, {69, 51}, {0, -3}},
     {80, {69, -51}, {-3, -3}}, {86, {51, -69}, {-3, 0}},   {120, {-51, -69}, {-3, 3}}, {126, {-69, -51}, {0, 3}},
 };
-
-std::string numbered(const char* format, int n) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, n);
-    return buffer;
-}
 
 float pageWidth() { return LevelSelectLayer::kPageWidth * gScaleX; }
 
@@ -176,24 +169,24 @@ void LevelSelectLayer::initPageUI(int page) {
     jb::Node* back = jb::Node::create();
     back->setPosition(pageOrigin);
     m_strip->addChild(back);
-    jb::Sprite* backdrop = screen::sprite(numbered("levelSelect/levelSelectLayer_%d.jpg", page));
+    jb::Sprite* backdrop = screen::sprite(screen::numbered("levelSelect/levelSelectLayer_%d.jpg", page));
     backdrop->setPosition(centre);
     back->addChild(backdrop, -1);
-    jb::Sprite* tip = screen::sprite(numbered("levelSelect/tipShow%d.png", page));
+    jb::Sprite* tip = screen::sprite(screen::numbered("levelSelect/tipShow%d.png", page));
     tip->setPosition(centre.x, tip->getContentSize().height / 2 - 10);
     back->addChild(tip, 0);
 
     jb::Node* front = jb::Node::create();
     front->setPosition(pageOrigin);
     m_content->addChild(front);
-    jb::Sprite* title = screen::sprite(numbered("levelSelect/title%d.png", page));
+    jb::Sprite* title = screen::sprite(screen::numbered("levelSelect/title%d.png", page));
     title->setPosition(screen::ref(400, 440));
     front->addChild(title, 10);
     jb::Menu* menu = screen::emptyMenu();
     front->addChild(menu, 8);
     m_pageMenus[page] = menu;
 
-    const std::string buttonPicture = numbered("levelSelect/page%d.png", page);
+    const std::string buttonPicture = screen::numbered("levelSelect/page%d.png", page);
     for (int slot = 0; slot < kLevelsPerPage; ++slot) {
         const int level = page * kLevelsPerPage + slot;
         const jb::Vec2 point = screen::ref(levelPoint(slot).x, levelPoint(slot).y);
@@ -225,12 +218,12 @@ void LevelSelectLayer::initPageUI(int page) {
         }
         for (int k = 0; k < 3; ++k) {
             const jb::Vec2 starAt = point + screen::ref(kStarOffsets[k].x, kStarOffsets[k].y);
-            jb::Sprite* empty = screen::sprite(numbered("end/star%d_0.png", k));
+            jb::Sprite* empty = screen::sprite(screen::numbered("end/star%d_0.png", k));
             empty->setScale(0.5f);
             empty->setPosition(starAt);
             front->addChild(empty, 8);
             if (k >= stars) continue;
-            jb::Sprite* full = screen::sprite(numbered("end/star%d_1.png", k));
+            jb::Sprite* full = screen::sprite(screen::numbered("end/star%d_1.png", k));
             full->setScale(0.5f);
             full->setPosition(starAt);
             front->addChild(full, 10);
@@ -256,7 +249,7 @@ void LevelSelectLayer::showName(int fontPage) {
     const std::string name =
         ToolsFun::sharedTools()->getLanguageValue(static_cast<SK::StringKey>(SK::LEVEL0 + m_curLevel));
     const int page = pageOfLevel(m_curLevel);
-    m_nameLabel = label(name, numbered("fonts/page%d.fnt", fontPage), m_strip,
+    m_nameLabel = label(name, screen::numbered("fonts/page%d.fnt", fontPage), m_strip,
                         jb::Vec2(pageWidth() * float(page), 0) + screen::ref(400, page == 2 ? 25 : 35), gScaleX, 10);
     if (!m_nameLabel) return;
     m_nameLabel->setAliasTexParameters();
