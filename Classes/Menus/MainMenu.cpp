@@ -206,14 +206,14 @@ void MainMenu::changeScene() {
 
 void MainMenu::replaceWith(jb::Scene* scene) {
     if (!scene) {
-        notBuilt("the next screen");
+        jb::log("MainMenu: the next screen could not be built; the main menu stays");
+        stay();
         return;
     }
     jb::Director::getInstance()->replaceScene(jb::TransitionFadeBL::create(kSceneFadeTime, scene));
 }
 
-void MainMenu::notBuilt(const char* screen) {
-    jb::log("MainMenu: %s is not built yet; the main menu stays", screen);
+void MainMenu::stay() {
     m_leaving = false;
     if (!m_introRunning && !m_dailyLayer) m_menu->setEnabled(true);
 }

@@ -106,8 +106,8 @@ private:
     void girl1Anima();
     void xiguaAnima();
     void openExit();
-    // A button whose screen is not there yet: the menu stays as it was.
-    void notBuilt(const char* screen);
+    // A button's screen could not be built: the menu stays as it was and works again.
+    void stay();
     void replaceWith(jb::Scene* scene);
     jb::MenuItemSprite* mainButton(int tag, const char* picture, int z);
     jb::MenuItemSprite* tintedButton(int tag, const char* picture, int z, void (MainMenu::*action)(jb::Ref*));
