@@ -29,10 +29,10 @@ namespace {
 
 // Frames a player looks at a screen before pressing its button.
 struct Dwell {
-    int tip, gift, card, result, pause;
+    int tip, gift, card, result, pause, shop;
 };
-constexpr Dwell kGoodDwell{30, 30, 40, 120, 60};
-constexpr Dwell kCasualDwell{70, 60, 80, 200, 90};
+constexpr Dwell kGoodDwell{30, 30, 40, 120, 60, 40};
+constexpr Dwell kCasualDwell{70, 60, 80, 200, 90, 90};
 constexpr menuwalk::Dwell kGoodMenuDwell{40, 25, 60};
 constexpr menuwalk::Dwell kCasualMenuDwell{90, 60, 120};
 // Frames a player looks at the wheel (and at what a spin paid) before pressing again.
@@ -135,9 +135,10 @@ void AutoPlayer::lookAtFight(const FightLayer* fight) {
 
 // --------------------------------------------------------------------------- around the fight
 
-jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) const {
+jb::MenuItem* AutoPlayer::chooseButton(jb::Scene* scene, int& dwell) {
     const bool good = m_planner.style() == Style::Good;
     const Dwell& wait = good ? kGoodDwell : kCasualDwell;
+    if (jb::MenuItem* item = m_shop.chooseButton(scene, wait.shop, dwell)) return item;
     if (jb::MenuItem* item = menuwalk::chooseButton(scene, good ? kGoodMenuDwell : kCasualMenuDwell, dwell))
         return item;
     if (jb::MenuItem* item = wheelhabit::chooseButton(scene, good ? kGoodWheelDwell : kCasualWheelDwell, dwell))

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AutoPlay/BladePlanner.h"
+#include "AutoPlay/ShopHabit.h"
 #include "base/Types.h"
 
 namespace jb {
@@ -23,6 +24,7 @@ class FightLayer;
 // the result of a won level (and of a survival run, where it leads to the menu) and retry after
 // a lost one, and resume on a pause screen. On the menus it walks from the main menu through the
 // level select into the highest level open to it (MenuWalk), so a plain start plays the game.
+// After a won level with coins for the next hero or weapon level it goes shopping (ShopHabit).
 // The casual style reacts later, leaves about a third of the fruit alone and reads every
 // screen longer. Its own random numbers come from the launch seed; it never draws from the
 // game's generator.
@@ -48,11 +50,12 @@ private:
     void lookAtFight(const FightLayer* fight);
     void useScreens(jb::Scene* scene);
     // The button a player would press on this screen now, or null.
-    jb::MenuItem* chooseButton(jb::Scene* scene, int& dwell) const;
+    jb::MenuItem* chooseButton(jb::Scene* scene, int& dwell);
     void pressButton(jb::MenuItem* item, int dwell);
     void apply(const BladePlanner::Step& step);
 
     BladePlanner m_planner;
+    ShopHabit m_shop;
     long m_frame = 0;
     std::vector<SeenMonster> m_seen;
     std::vector<jb::Rect> m_buttons;

@@ -36,7 +36,7 @@ jb::LabelBMFont* amountLabel(jb::Node* parent, float x, float y) {
     jb::LabelBMFont* label = jb::LabelBMFont::create("0", "fonts/coinfont.fnt");
     if (!label) return nullptr;
     label->setAnchorPoint(jb::Vec2(1, 0.5f));
-    label->setScale(0.2f * gScaleX * shop::kCoinFontBoost);
+    label->setScale(shop::coinFontScale(0.2f));
     label->setPosition(screen::ref(x, y));
     parent->addChild(label, 2);
     return label;

@@ -73,7 +73,7 @@ bool CoinLayer::init() {
     priceIcon->setPosition(iconAt);
     m_content->addChild(priceIcon, 40);
     if (jb::LabelBMFont* price = jb::LabelBMFont::create(std::to_string(shop::kExchangeDiamonds), "fonts/coinfont.fnt")) {
-        price->setScale(0.25f * gScaleX * shop::kCoinFontBoost);
+        price->setScale(shop::coinFontScale(0.25f));
         price->setPosition(iconAt + screen::ref(60, 0));
         m_content->addChild(price, 60);
     }

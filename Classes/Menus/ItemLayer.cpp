@@ -100,7 +100,7 @@ void ItemLayer::buildPanels() {
         addPicture(panel, shop::numbered("item/t%d.png", shopId), screen::ref(610, 200), 50);
         jb::Sprite* diamond = addPicture(panel, "public/diamond0.png", screen::ref(480, 90), 40);
         if (jb::LabelBMFont* price = jb::LabelBMFont::create(std::to_string(shop::packPrice(k)), "fonts/coinfont.fnt")) {
-            price->setScale(0.25f * gScaleX * shop::kCoinFontBoost);
+            price->setScale(shop::coinFontScale(0.25f));
             price->setPosition(diamond->getPosition() + screen::ref(50, 0));
             panel->addChild(price, 60);
         }

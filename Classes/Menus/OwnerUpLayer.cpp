@@ -33,7 +33,7 @@ jb::Sprite* addPicture(jb::Node* parent, const std::string& file, jb::Vec2 at, i
 jb::LabelBMFont* addLabel(jb::Node* parent, const std::string& text, jb::Vec2 designAt, float scale, int z = 0) {
     jb::LabelBMFont* label = jb::LabelBMFont::create(text, "fonts/coinfont.fnt");
     if (!label) return nullptr;
-    label->setScale(scale * gScaleX * shop::kCoinFontBoost);
+    label->setScale(shop::coinFontScale(scale));
     label->setPosition(designAt);
     parent->addChild(label, z);
     return label;

@@ -32,7 +32,7 @@ jb::Sprite* addPicture(jb::Node* parent, const std::string& file, float x, float
 jb::LabelBMFont* addNumber(jb::Node* parent, int value, float x, float y, int z, int tag) {
     jb::LabelBMFont* label = jb::LabelBMFont::create(std::to_string(value), "fonts/coinfont.fnt");
     if (!label) return nullptr;
-    label->setScale(0.15f * gScaleX * shop::kCoinFontBoost);
+    label->setScale(shop::coinFontScale(0.15f));
     label->setPosition(screen::ref(x, y));
     parent->addChild(label, z, tag);
     return label;

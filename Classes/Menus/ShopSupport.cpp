@@ -1,6 +1,9 @@
 #include "Menus/ShopSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "GameApp.h"
 
 #include "Platform/HttpClientNode.h"
 #include "Menus/MainMenu.h"
@@ -15,6 +18,8 @@ std::string numbered(const char* format, int n) {
     std::snprintf(buffer, sizeof buffer, format, n);
     return buffer;
 }
+
+float coinFontScale(float stated) { return std::max(stated, kCoinFontMinScale) * gScaleX; }
 
 jb::Vec2 bottomRight(const jb::Node* node) {
     const jb::Size win = jb::Director::getInstance()->getWinSize();

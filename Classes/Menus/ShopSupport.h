@@ -10,10 +10,11 @@ class Node;
 // Small pieces shared by the hero, weapon and item screens.
 namespace shop {
 
-// The coin font's digits are drawn this much larger than the screens' stated label scales: this
-// game's font has small glyphs for its size, and at the stated scales the numbers of the shop
-// would be three or four pixels high on the 480 x 320 screen.
-inline constexpr float kCoinFontBoost = 2.0f;
+// The scale of a coin-font label stated as a multiple of gScaleX, never below a legible minimum:
+// this game's coin font has small glyphs for its size, and at the smallest stated scales a card's
+// level or a price would be three or four pixels high on the 480 x 320 screen.
+inline constexpr float kCoinFontMinScale = 0.3f;
+float coinFontScale(float stated);
 
 // A file name or text made from a printf format with one integer ("hero/hero%d.png", "count_%d").
 std::string numbered(const char* format, int n);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bot plays level 0 from its loading screen on: it takes the tips' gift and skips the tips,
 # fights (the guide boss included), reaches the result with at least one star, flips its card,
-# takes the result's gift and goes on with "next" to the level select, where it starts level 1.
+# takes the result's gift and goes on with "menu" to the level select and the main menu, to spend
+# the coins of the win on the next hero level.
 # The casual bot also reaches the result.
 set -euo pipefail
 out="$(mktemp -d)"
@@ -25,12 +26,13 @@ fight = good["fight"]
 assert fight["level"] == 0 and fight["stars"] >= 1, fight
 bot = good["autoplay"]
 assert bot["style"] == "on" and bot["strokes"] > 10, bot
-# gift, two tips, the sword guide, the card's flip and close, the result's gift, next; then on
-# the level select level 1 twice (select, start)
+# gift, two tips, the sword guide, the card's flip and close, the result's gift, menu; then the
+# level select's exit
 assert bot["taps"] >= 10, bot
 scenes = good["scenesVisited"]
 assert scenes[:2] == ["LoadingLayer", "GameLayer"], scenes
-assert scenes[scenes.index("StartLoading"):][:4] == ["StartLoading", "LevelSelectLayer", "LoadingLayer", "GameLayer"], scenes
+# The win paid for the next hero level: the bot leaves the level select for the main menu's shop.
+assert scenes[scenes.index("StartLoading"):][:3] == ["StartLoading", "LevelSelectLayer", "MainMenu"], scenes
 saved = {e.tag: int(e.get("value")) for e in ET.parse(f"{out}/good/config.xml").getroot()}
 assert saved["levelStar0"] == fight["stars"] and saved["maxScore0"] == fight["score"], saved
 assert saved["unLockMaxLevel"] == 1 and saved["firstGift"] == 0, saved

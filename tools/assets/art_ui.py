@@ -272,6 +272,16 @@ def plate(w, h, color=(80, 40, 20), alpha=0.75):
     return p.final()
 
 
+def shop_shadow(w, h):
+    """A soft dark vignette round the item shop: clear in the middle, where the list and the
+    panel are, darker toward its rounded edges."""
+    p = Pic(w, h, 2)
+    outer = p.rrect(4, 4, w - 4, h - 4, 40)
+    inner = p.rrect(44, 44, w - 44, h - 44, 30)
+    p.fill(p.blur(p.minus(outer, inner), 14), (30, 20, 50), 0.55)
+    return p.final()
+
+
 def text_pic(text, size=26, w=None, color=((255, 255, 255), (255, 236, 170)), outline=(80, 40, 20)):
     return label(text, size, fill=color, outline=outline, w=w)
 
@@ -539,13 +549,14 @@ def generate(res):
     for k, d in enumerate(WEAPONS):
         save_png(card_board(color=darken(d["glow"], 0.35)), wp / f"bkg{k}.png")
         save_png(weapon_picture(k), wp / f"weapon{k}.png")
-        save_png(text_pic(d["name"], 26), wp / f"name{k}.png")
+        # Two lines ("Wind" over "Blade"), so the name fits its card beside the tick.
+        save_png(text_pic(d["name"].replace(" ", "\n", 1), 26), wp / f"name{k}.png")
         save_png(text_pic(d["text"], 19, color=((255, 255, 255), (230, 240, 255)), outline=(40, 30, 60)),
                  wp / f"introduce{k}.png")
 
     it = res / "item"
     save_png(board(370, 118, (70, 130, 210), radius=24), it / "board.png")
-    save_png(board(560, 520, (40, 30, 60), radius=40, inner=(30, 20, 50), pattern=False, alpha=0.6), it / "shadow.png")
+    save_png(shop_shadow(560, 520), it / "shadow.png")
     # Shop ids 0..3 are not sold for diamonds; the start-up loading screen still preloads them.
     packs = {0: ("STARTER PACK", "coins, a dragon\nand a sword"), 1: ("HERO PACK", "a head start\nfor your hero"),
              2: ("BLADE PACK", "a head start\nfor your blade"), 3: ("LUCKY PACK", "extra spins\nof the wheel"),
@@ -566,8 +577,9 @@ def generate(res):
         p.fill(p.rrect(cx - r * 0.14, cy - r * 0.55, cx + r * 0.14, cy + r * 0.55, 2), (255, 255, 255)))),
         up / "addButton.png")
     save_png(bkg_point(), up / "bkgPoint.png")
-    save_png(text_pic("Coin bonus", 24), up / "coinAdd.png")
-    save_png(text_pic("Score bonus", 24), up / "scoreAdd.png")
+    # On two lines, so each caption ends before its bar.
+    save_png(text_pic("Coin\nbonus", 22), up / "coinAdd.png")
+    save_png(text_pic("Score\nbonus", 22), up / "scoreAdd.png")
     save_png(text_pic("Level", 24), up / "level.png")
     save_png(text_pic("Max level", 24), up / "maxLevel.png")
     save_png(label("Lv", 22, fill=((255, 255, 255), (255, 220, 100)), outline=(110, 40, 0)), up / "lv.png")
