@@ -6,6 +6,7 @@
 
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
+#include "Menus/ChargeLayer.h"
 #include "Menus/MainMenu.h"
 #include "Platform/HttpClientNode.h"
 #include "SpriteObject/SpriteAniManager.h"
@@ -142,6 +143,9 @@ bool LuckySpinLayer::init() {
     // A damaged negative count would swallow bought spins.
     if (profile->getLuckyCount() < 0) profile->setLuckyCount(0);
     for (int p = 0; p < kPackCount; ++p) m_packPrices[p] = DataInitial::initialDataSource()->getDiamondValue(9 + p);
+
+    m_chargeLayer = ChargeLayer::create();
+    if (m_chargeLayer) addChild(m_chargeLayer, 80);
 
     jb::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("lucky/upgrade.plist");
     SpriteAniManager::sharedAniManager()->addSpriteEffectAniBypList("upgrade_%d.png", 6, 0.09f, false);

@@ -106,6 +106,7 @@ public:
     jb::Node* getLampsA() const { return m_lampsA; }
     jb::Node* getLampsB() const { return m_lampsB; }
     jb::MenuItemSprite* getSpeedUpButton() const { return m_speedUpButton; }
+    jb::Layer* getChargeLayer() const { return m_chargeLayer; }
     int getCurrentCell() const { return m_currentCell; }
     const LuckyCofig* getDrawnCell() const { return m_drawn; }
     bool isSpeedUp() const { return m_speedUp; }
@@ -139,7 +140,7 @@ private:
     bool m_speedUp = false;
     int m_landingPasses = kNormalPasses;
     int m_celebratedKind = 0;
-    jb::Node* m_chargeLayer = nullptr;
+    jb::Layer* m_chargeLayer = nullptr;   // the currency bar
     int m_packPrices[kPackCount] = {};
     jb::MenuItemSprite* m_speedUpButton = nullptr;
 };

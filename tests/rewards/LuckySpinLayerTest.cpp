@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameData/DataInitial.h"
+#include "Menus/ChargeLayer.h"
 #include "Menus/LuckySpinLayer.h"
 #include "RewardsTestSupport.h"
 #include "base/Scheduler.h"
@@ -206,6 +207,12 @@ TEST_F(LuckySpinTest, ANewProfileSpinsFiveHundredCoinsFiveDiamondsThenTenSwords)
     EXPECT_EQ(profile()->getLuckDia(), 5);
     EXPECT_EQ(profile()->getCurLuckCount(), 3);
     EXPECT_EQ(wheel->getCountLabel()->getString(), "0");
+    // The currency bar over the wheel keeps up with the prizes.
+    auto* bar = dynamic_cast<ChargeLayer*>(wheel->getChargeLayer());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getZOrder(), 80);
+    EXPECT_EQ(bar->getCoinLabel()->getString(), "500");
+    EXPECT_EQ(bar->getDiamondLabel()->getString(), "5");
 
     // Saved after each spin.
     GameConfigData* saved = restartProfile();
