@@ -24,12 +24,24 @@ constexpr Sparkle kDiamondSparkles[] = {{-8, -4, 0}, {12, -4, 0.3f}, {2, 8, 0.6f
 constexpr float kGrowTime = 0.3f;
 constexpr float kStayTime = 0.3f;
 constexpr float kSparkleScale = 0.6f;
+// Room for an amount left of its anchor, up to its icon (reference frame): a long number shrinks
+// to fit rather than run over the icon.
+constexpr float kCoinRoom = 500 - 350 - 22;
+constexpr float kDiamondRoom = 735 - 615 - 22;
 
 jb::Sprite* placed(jb::Node* parent, const char* file, float x, float y, int z) {
     jb::Sprite* picture = screen::sprite(file);
     picture->setPosition(screen::ref(x, y));
     parent->addChild(picture, z);
     return picture;
+}
+
+void showAmount(jb::LabelBMFont* label, int amount, float room) {
+    label->setString(std::to_string(amount));
+    const float scale = shop::coinFontScale(0.2f);
+    const float width = label->getContentSize().width * scale;
+    const float fit = room * gScaleX;
+    label->setScale(width > fit ? scale * fit / width : scale);
 }
 
 jb::LabelBMFont* amountLabel(jb::Node* parent, float x, float y) {
@@ -98,11 +110,11 @@ void ChargeLayer::update(float) {
     // The labels lay out their glyphs again only when an amount changed.
     if (m_coinLabel && profile->getCoin() != m_shownCoins) {
         m_shownCoins = profile->getCoin();
-        m_coinLabel->setString(std::to_string(m_shownCoins));
+        showAmount(m_coinLabel, m_shownCoins, kCoinRoom);
     }
     if (m_diamondLabel && profile->getDiamond() != m_shownDiamonds) {
         m_shownDiamonds = profile->getDiamond();
-        m_diamondLabel->setString(std::to_string(m_shownDiamonds));
+        showAmount(m_diamondLabel, m_shownDiamonds, kDiamondRoom);
     }
 }
 

@@ -121,7 +121,8 @@ void OwnerViewLayer::buildCard(int i) {
     addPicture(card, largeShadow ? "weapon/shadowL.png" : "weapon/shadowS.png", 0, shadowY, 2);
     addPicture(card, shop::numbered(style.introduce, i), 0, shadowY + 10, 3);
     addPicture(card, "up/lv.png", -60, 70, 2);
-    addNumber(card, level, -30, 70, 2, kLevelLabelTag);
+    // Left-aligned beside "Lv", so two digits do not run into it.
+    if (jb::LabelBMFont* label = addNumber(card, level, -30, 70, 2, kLevelLabelTag)) label->setAnchorPoint(jb::Vec2(0, 0.5f));
     if (level == 0) addLock(card, i);
 
     const char* file = level > 0 ? "hero/selectButton.png" : "public/buttonS.png";

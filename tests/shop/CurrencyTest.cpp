@@ -1,3 +1,4 @@
+#include "GameApp.h"
 #include "Menus/ChargeLayer.h"
 #include "Menus/CoinLayer.h"
 #include "ShopTestSupport.h"
@@ -29,6 +30,21 @@ TEST_F(CurrencyTest, TheBarShowsAmountsChangedElsewhereWithinOneFrame) {
     // Right-aligned: longer numbers grow to the left, away from the coin button.
     EXPECT_EQ(bar->getCoinLabel()->getAnchorPoint().x, 1.0f);
     EXPECT_LT(bar->getCoinLabel()->getPositionX(), bar->getCoinButton()->getPositionX());
+}
+
+TEST_F(CurrencyTest, LongAmountsShrinkToStayClearOfTheirIcons) {
+    struct Case {
+        int coins, diamonds;
+    };
+    for (const Case& c : {Case{7, 3}, Case{987654321, 2147483647}}) {
+        profile()->setCoin(c.coins);
+        profile()->setDiamond(c.diamonds);
+        ChargeLayer* bar = show(ChargeLayer::create());
+        const float coinIcon = 350 * gScaleX, diamondIcon = 615 * gScaleX;
+        EXPECT_GT(bar->getCoinLabel()->boundingBox().minX(), coinIcon + 10) << c.coins;
+        EXPECT_GT(bar->getDiamondLabel()->boundingBox().minX(), diamondIcon + 10) << c.diamonds;
+        EXPECT_FLOAT_EQ(bar->getCoinLabel()->boundingBox().maxX(), 500 * gScaleX);
+    }
 }
 
 TEST_F(CurrencyTest, IconsSparkleEveryThreeAndFiveSeconds) {
