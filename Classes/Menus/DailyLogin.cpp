@@ -6,7 +6,10 @@
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
+#include "base/Director.h"
 #include "base/Log.h"
+#include "render/Texture2D.h"
+#include "render/TextureCache.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -93,8 +96,9 @@ bool DailyLogin::init() {
 }
 
 void DailyLogin::buildPath() {
-    const float w = screen::sprite("daily/tip.png")->getContentSize().width;
-    if (w <= 0) return;
+    const jb::Texture2D* tip = jb::Director::getInstance()->getTextureCache()->addImage("daily/tip.png");
+    const float w = tip ? tip->getContentSize().width : 0;
+    if (w <= 0) return;   // no tile picture: the path is left out
     auto row = [this, w](const jb::Vec2& from, float distance, bool down) {
         for (int i = 0; i < distance / w; ++i) {
             jb::Sprite* tile = screen::sprite("daily/tip.png");

@@ -134,7 +134,7 @@ jb::Scene* LuckySpinLayer::scene() {
 
 LuckySpinLayer::~LuckySpinLayer() {
     // A screen destroyed in the middle of a spin must not start the next screen's run half-way.
-    if (m_drawn && isSpinning()) s_run = Run();
+    if (m_spinning) s_run = Run();
 }
 
 bool LuckySpinLayer::init() {
@@ -313,8 +313,6 @@ void LuckySpinLayer::buildBuyPanel() {
     m_buyMenu->addChild(close);
 }
 
-bool LuckySpinLayer::isSpinning() const { return isScheduled(&LuckySpinLayer::updateSpinSpritePos); }
-
 void LuckySpinLayer::showCount() {
     if (m_countLabel) {
         m_countLabel->setString(std::to_string(shownCount(GameConfigData::sharedGameConfigData()->getLuckyCount())));
@@ -342,6 +340,7 @@ void LuckySpinLayer::startSpin(jb::Ref* sender) {
     unschedule(&LuckySpinLayer::changeBkg);
     schedule(&LuckySpinLayer::changeBkg, kFastInterval);
     countSpin();
+    m_spinning = true;
     schedule(&LuckySpinLayer::updateSpinSpritePos);
     if (m_speedUp) jb::Director::getInstance()->getScheduler()->setTimeScale(kSpeedUpSpinScale);
 }
@@ -410,6 +409,7 @@ void LuckySpinLayer::updateSpinSpritePos(float dt) {
         return;
     }
     s_run = Run();
+    m_spinning = false;
     grantReward();
     unschedule(&LuckySpinLayer::updateSpinSpritePos);
 }

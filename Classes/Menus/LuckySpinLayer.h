@@ -111,7 +111,7 @@ public:
     const LuckyCofig* getDrawnCell() const { return m_drawn; }
     bool isSpeedUp() const { return m_speedUp; }
     int getLandingPasses() const { return m_landingPasses; }
-    bool isSpinning() const;
+    bool isSpinning() const { return m_spinning; }
 
 private:
     void buildScreen();
@@ -143,4 +143,5 @@ private:
     jb::Layer* m_chargeLayer = nullptr;   // the currency bar
     int m_packPrices[kPackCount] = {};
     jb::MenuItemSprite* m_speedUpButton = nullptr;
+    bool m_spinning = false;
 };

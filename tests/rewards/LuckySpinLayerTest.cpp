@@ -508,3 +508,24 @@ TEST_F(LuckySpinTest, CoinsAndDiamondsRainOtherPrizesFlashWithFireworks) {
         wheel->removeFromParent();
     }
 }
+
+TEST_F(LuckySpinTest, AScreenGoneInTheMiddleOfASpinLeavesTheNextRunAtItsStart) {
+    profile()->setLuckyCount(2);
+    LuckySpinLayer* wheel = open();
+    tap(button(wheel, LuckySpinLayer::kSpinTag));
+    step(40);
+    ASSERT_TRUE(wheel->isSpinning());
+    ASSERT_GT(LuckySpinLayer::run().steps, 0);
+    wheel->removeFromParent();
+    step();
+    EXPECT_EQ(LuckySpinLayer::run().steps, 0);
+    EXPECT_FLOAT_EQ(LuckySpinLayer::run().interval, 0.07f);
+    EXPECT_EQ(LuckySpinLayer::run().targetPasses, 0);
+
+    // The next screen's spin runs its full course: four arrivals at normal speed.
+    jb::Director::getInstance()->getScheduler()->setTimeScale(1);
+    LuckySpinLayer* next = open();
+    tap(button(next, LuckySpinLayer::kSpinTag));
+    while (next->isSpinning()) step();
+    EXPECT_EQ(next->getSelector()->getPosition(), stopOn(next->getDrawnCell()->index));
+}
