@@ -263,6 +263,13 @@ TEST_F(OwnerScreensTest, AShortDragIsATapALongOneScrollsAndSnaps) {
     drag(button, button + jb::Vec2(8, 0), 2);
     EXPECT_EQ(profile()->getCurWeaponId(), 1);
     EXPECT_FLOAT_EQ(view->getStrip()->getPositionX(), 0);
+    // A drag that carries the button along under the finger is a swipe, not a press.
+    setLevel(OwnerKind::Weapon, 2, 1);
+    const jb::Vec2 third = view->getButton(2)->convertToWorldSpaceAR(jb::Vec2());
+    drag(third, third + jb::Vec2(40, 0), 4);
+    EXPECT_TRUE(view->isSwipe());
+    EXPECT_EQ(profile()->getCurWeaponId(), 1) << "weapon 2's button was not pressed";
+    run(0.25);
     // A long drag to the left scrolls and does not press; the release snaps to a card.
     const jb::Vec2 start(300, 150);
     drag(start, start - jb::Vec2(140, 0), 7);
