@@ -46,6 +46,7 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
     m_seen.reserve(64);
     m_buttons.reserve(8);
     for (auto* v : {&m_botMs, &m_fightUpdateMs, &m_fightDrawMs}) v->reserve(8192);
+    for (auto* v : {&m_fightDrawCalls, &m_fightTriangles}) v->reserve(8192);
     // Before every other update (the action manager's aside), so the touches of a frame reach
     // the fight before its cut tests, as the window's input does.
     jb::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { step(dt); }, this,
@@ -58,7 +59,9 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
                                       {"taps", m_taps}, {"fightFrames", m_botMs.size()},
                                       {"botMs", jb::summarize(m_botMs)},
                                       {"fightUpdateMs", jb::summarize(m_fightUpdateMs)},
-                                      {"fightDrawMs", jb::summarize(m_fightDrawMs)}};
+                                      {"fightDrawMs", jb::summarize(m_fightDrawMs)},
+                                      {"fightDrawCalls", jb::summarize(m_fightDrawCalls)},
+                                      {"fightTriangles", jb::summarize(m_fightTriangles)}};
     });
 }
 
@@ -75,6 +78,8 @@ void AutoPlayer::step(float) {
     if (m_lastPlayed && !stats.updateMs.empty() && !stats.drawMs.empty()) {
         m_fightUpdateMs.push_back(std::max(0.f, stats.updateMs.back() - m_lastBotMs));
         m_fightDrawMs.push_back(stats.drawMs.back());
+        if (!stats.drawCalls.empty()) m_fightDrawCalls.push_back(float(stats.drawCalls.back()));
+        if (!stats.triangles.empty()) m_fightTriangles.push_back(float(stats.triangles.back()));
     }
     FightLayer* fight = FightLayer::sharedFightLayer();
     m_lastPlayed = playing(fight);

@@ -64,6 +64,7 @@ private:
     // Milliseconds per frame while a fight is played: the bot's own step, and the game's update
     // (without the bot) and drawing of those frames, for the report.
     std::vector<float> m_botMs, m_fightUpdateMs, m_fightDrawMs;
+    std::vector<float> m_fightDrawCalls, m_fightTriangles;
     float m_lastBotMs = 0;
     bool m_lastPlayed = false;
 

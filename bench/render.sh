@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Headless drawing benchmark: the bot plays levels 0, 5, 13, 20 and 27 and a survival run, each
+# with both headless backends (SDL's software renderer, the reference, and pixman), pinned to one
+# core, the backends interleaved in one run. Prints one table of the fight frames (update and
+# draw milliseconds, draw calls and triangles) with each backend's draw ratio to sdl.
+#
+#   bench/render.sh [BINARY]        (default build/release/juiceblade)
+#   CORE=3 REPEATS=3 bench/render.sh
+#
+# Each figure is the median over REPEATS runs. Compare ratios, not absolute times, and name the
+# CPU (lscpu) beside any absolute figure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="${1:-$root/build/release/juiceblade}"
+core="${CORE:-2}"
+repeats="${REPEATS:-3}"
+[ -x "$bin" ] || { echo "no binary at $bin (build with cmake --preset release first)" >&2; exit 2; }
+command -v taskset > /dev/null || { echo "taskset is missing (util-linux)" >&2; exit 2; }
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+# name, --scene, frames (a level's fight ends before 3000 frames; survival runs 90 s)
+cases=("level 0:level:0:3000" "level 5:level:5:3000" "level 13:level:13:3000" "level 20:level:20:3000"
+       "level 27:level:27:3000" "survival:survival:5400")
+for ((r = 1; r <= repeats; ++r)); do
+  for c in "${cases[@]}"; do
+    IFS=: read -r name scene arg frames <<< "$c"
+    [ "$scene" = level ] && scene="level:$arg" || frames="$arg"
+    for backend in sdl pixman; do
+      tag="${name// /}-$backend-$r"
+      taskset -c "$core" "$bin" --headless --renderer "$backend" --data-dir "$out/$tag" --seed 7 \
+        --scene "$scene" --autoplay --frames "$frames" --report "$out/$tag.json" > "$out/$tag.log" 2>&1 ||
+        { echo "run $tag failed:" >&2; tail -5 "$out/$tag.log" >&2; exit 1; }
+    done
+  done
+done
+
+python3 - "$out" "$repeats" "${cases[@]}" <<'TABLE'
+import json, statistics, sys
+out, repeats, cases = sys.argv[1], int(sys.argv[2]), [c.split(":")[0] for c in sys.argv[3:]]
+def figures(name, backend):
+    runs = [json.load(open(f"{out}/{name.replace(' ', '')}-{backend}-{r}.json"))["autoplay"] for r in range(1, repeats + 1)]
+    pick = lambda key, q: statistics.median(run[key][q] for run in runs)
+    return {"upd50": pick("fightUpdateMs", "median"), "upd99": pick("fightUpdateMs", "p99"),
+            "draw50": pick("fightDrawMs", "median"), "draw99": pick("fightDrawMs", "p99"),
+            "calls99": pick("fightDrawCalls", "p99"), "tris99": pick("fightTriangles", "p99"),
+            "frames": statistics.median(run["fightFrames"] for run in runs)}
+print("| fight | backend | fight frames | update median ms | update p99 ms | draw median ms | draw p99 ms | draw calls p99 | triangles p99 | draw median / sdl | draw p99 / sdl |")
+print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
+for name in cases:
+    ref = figures(name, "sdl")
+    for backend in ("sdl", "pixman"):
+        f = ref if backend == "sdl" else figures(name, backend)
+        print(f"| {name} | {backend} | {int(f['frames'])} | {f['upd50']:.3f} | {f['upd99']:.3f} | {f['draw50']:.3f} | "
+              f"{f['draw99']:.3f} | {int(f['calls99'])} | {int(f['tris99'])} | {f['draw50'] / ref['draw50']:.2f} | "
+              f"{f['draw99'] / ref['draw99']:.2f} |")
+TABLE
+echo
+echo "core $core, $repeats runs each; $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores online"
