@@ -65,7 +65,7 @@ std::string defaultResourceRoot() {
 class Window {
 public:
     // False with the reason in error.
-    bool open(std::string& error) {
+    bool open(std::string& error, WindowDrawing drawing) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start video: ") + SDL_GetError();
             return false;
@@ -88,7 +88,7 @@ public:
             return false;
         }
         setWindowIcon(window_, "icon.png");
-        auto renderer = Renderer::createForWindow(window_);
+        auto renderer = Renderer::createForWindow(window_, drawing);
         if (!renderer) {
             error = "cannot draw in the window";
             return false;
@@ -333,7 +333,9 @@ int runApplication(Application& app, int argc, char** argv) {
             std::fprintf(stderr, "juiceblade: cannot start the software renderer\n");
             return 1;
         }
-    } else if (!window.open(error)) {
+    } else if (!window.open(error, options.renderer == "pixman" ? WindowDrawing::Pixman
+                                   : options.renderer == "sdl"  ? WindowDrawing::Sdl
+                                                                : WindowDrawing::Auto)) {
         std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
         window.close();
         SDL_Quit();

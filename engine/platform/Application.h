@@ -21,7 +21,8 @@ struct LaunchOptions {
     std::string analyticsUrl;
     bool clockGiven = false;             // --clock: the wall clock starts at clockStart
     int64_t clockStart = 0;              // seconds since the epoch
-    std::string renderer = "pixman";     // headless backend: "pixman" or "sdl"
+    std::string renderer;                // "pixman", "sdl" or "" (headless pixman; a window: the GPU
+                                         // unless its GL draws on the CPU)
 };
 
 // The application object: the engine calls it at launch and on background/foreground switches.

@@ -32,7 +32,7 @@ std::string commandLineHelp() {
         {"--autoplay[=casual]", "a bot plays the running fight (casual: late and often missing)"},
         {"--analytics URL", "base URL of the analytics server (default: telemetry off)"},
         {"--clock \"YYYY-MM-DD HH:MM:SS\"", "the wall clock the game reads starts at this local time"},
-        {"--renderer pixman|sdl", "the headless drawing backend (default pixman)"},
+        {"--renderer pixman|sdl", "draw with pixman or SDL (default: pixman headless; a window the GPU, or pixman if its GL runs on the CPU)"},
         {"--help", "print this help and exit"},
         {"--version", "print the version and exit"},
     };

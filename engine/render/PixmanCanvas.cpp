@@ -95,6 +95,19 @@ void applyMap(pixman_image_t* picture, const Affine& m, int& dx, int& dy) {
     dx = dy = 0;
 }
 
+void premultiplyRow(const uint32_t* from, uint32_t* row, int width) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = from[x];
+        const uint32_t a = p >> 24;
+        if (a == 255) {
+            row[x] = p;
+        } else {
+            const uint32_t r = ((p >> 16) & 0xff) * a / 255, g = ((p >> 8) & 0xff) * a / 255, b = (p & 0xff) * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
 // Quad corners: 0 bottom left, 1 bottom right, 2 top left, 3 top right.
 bool isParallelogram(const Vertex* q, int tw, int th) {
     return near(q[3].x, q[1].x + q[2].x - q[0].x, 0.01f) && near(q[3].y, q[1].y + q[2].y - q[0].y, 0.01f) &&
@@ -119,6 +132,20 @@ std::unique_ptr<PixmanCanvas> PixmanCanvas::create(int widthPixels, int heightPi
     return canvas;
 }
 
+bool PixmanCanvas::resize(int widthPixels, int heightPixels) {
+    pixman_image_t* screen = createTarget(widthPixels, heightPixels);
+    if (!screen) return false;
+    pixman_image_unref(screen_);
+    screen_ = screen;
+    width_ = widthPixels;
+    height_ = heightPixels;
+    select(nullptr, nullptr);
+    return true;
+}
+
+const uint32_t* PixmanCanvas::screenPixels() const { return pixman_image_get_data(screen_); }
+int PixmanCanvas::screenStride() const { return pixman_image_get_stride(screen_); }
+
 PixmanCanvas::~PixmanCanvas() {
     for (auto& entry : solids_) pixman_image_unref(entry.second);
     if (scratch_) pixman_image_unref(scratch_);
@@ -126,7 +153,8 @@ PixmanCanvas::~PixmanCanvas() {
     if (screen_) pixman_image_unref(screen_);
 }
 
-pixman_image_t* PixmanCanvas::createPicture(const Image& image, bool pixelsPremultiplied, const char* key) {
+pixman_image_t* PixmanCanvas::createPicture(const Image& image, bool pixelsPremultiplied, const char* key,
+                                            bool& white) {
     if (image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
         log("picture %s: %dx%d is larger than %d pixels a side", key, image.width, image.height, kMaxPictureSide);
         return nullptr;
@@ -143,16 +171,18 @@ pixman_image_t* PixmanCanvas::createPicture(const Image& image, bool pixelsPremu
         const uint32_t* from = image.pixels.data() + size_t(y) * image.width;
         if (pixelsPremultiplied) {
             std::memcpy(row, from, size_t(image.width) * 4);
-            continue;
+        } else {
+            premultiplyRow(from, row, image.width);
         }
+    }
+    white = true;
+    for (int y = 0; y < image.height && white; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + size_t(y) * stride);
         for (int x = 0; x < image.width; ++x) {
-            const uint32_t p = from[x];
-            const uint32_t a = p >> 24;
-            if (a == 255) {
-                row[x] = p;
-            } else {
-                const uint32_t r = ((p >> 16) & 0xff) * a / 255, g = ((p >> 8) & 0xff) * a / 255, b = (p & 0xff) * a / 255;
-                row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            const uint32_t p = row[x], a = p >> 24;
+            if (((p >> 16) & 0xff) != a || ((p >> 8) & 0xff) != a || (p & 0xff) != a) {
+                white = false;
+                break;
             }
         }
     }
@@ -267,11 +297,16 @@ void PixmanCanvas::clear(Color4B c) {
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &colour, 1, &whole);
 }
 
-void PixmanCanvas::compose(int op, pixman_image_t* picture, Color4B colour, pixman_image_t* mask, const Box& box,
-                           int dx, int dy) {
+void PixmanCanvas::compose(int op, pixman_image_t* picture, bool white, Color4B colour, pixman_image_t* mask,
+                           const Box& box, int dx, int dy) {
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
     pixman_image_t* source = picture;
     int sx = box.x0 + dx, sy = box.y0 + dy;
+    if (!isWhite(colour) && white && !mask) {
+        pixman_image_composite32(pixman_op_t(op), solid(colour, false), picture, target_, 0, 0, sx, sy, box.x0, box.y0,
+                                 w, h);
+        return;
+    }
     if (!isWhite(colour)) {
         if (!ensureScratch()) return;
         pixman_image_composite32(PIXMAN_OP_SRC, picture, solid(colour, true), scratch_, sx, sy, 0, 0, box.x0,
@@ -365,7 +400,7 @@ void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend
     if (box.empty()) return;
     int dx = 0, dy = 0;
     applyMap(picture, map, dx, dy);
-    compose(op, picture, colour, nullptr, box, dx, dy);
+    compose(op, picture, texture->isWhitePicture(), colour, nullptr, box, dx, dy);
 }
 
 void PixmanCanvas::drawSolidTriangles(const Vertex* v, int count, int op) {
@@ -383,7 +418,7 @@ void PixmanCanvas::drawPictureTriangles(Texture2D* texture, const Vertex* v, int
     pixman_image_t* picture = texture->picture();
     int dx = 0, dy = 0;
     applyMap(picture, map, dx, dy);
-    compose(op, picture, colourOf(v[0]), coverage_, box, dx, dy);
+    compose(op, picture, texture->isWhitePicture(), colourOf(v[0]), coverage_, box, dx, dy);
 }
 
 void PixmanCanvas::drawTriangles(Texture2D* texture, const Vertex* v, int count, BlendFunc blend) {

@@ -30,7 +30,8 @@ public:
     // The largest picture side accepted; larger ones are refused with a log line.
     static constexpr int kMaxPictureSide = 16384;
     // Premultiplied a8r8g8b8 copy of the pixels (premultiplied here unless they are already).
-    static pixman_image_t* createPicture(const Image& image, bool pixelsPremultiplied, const char* key);
+    // white: every pixel is white at some alpha (sparks, flakes), which a tint colours in one step.
+    static pixman_image_t* createPicture(const Image& image, bool pixelsPremultiplied, const char* key, bool& white);
     static pixman_image_t* createTarget(int pixelsWide, int pixelsHigh);
     static void releasePicture(pixman_image_t* picture);
     // A view of a rectangle of the picture sharing its pixels.
@@ -39,6 +40,11 @@ public:
     // Before a texture's first draw: a small picture moves onto a shared page.
     void prepare(Texture2D* texture);
     const PictureAtlas& atlas() const { return atlas_; }
+
+    // The screen takes a new size (a resized window); its pixels start cleared.
+    bool resize(int widthPixels, int heightPixels);
+    const uint32_t* screenPixels() const;
+    int screenStride() const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -63,9 +69,10 @@ private:
     pixman_image_t* solid(Color4B premultiplied, bool componentAlpha);
     bool ensureScratch();
     // picture times colour composited with op onto the target over box, through mask if given;
-    // (dx, dy) is the picture's offset from target coordinates.
-    void compose(int op, pixman_image_t* picture, Color4B colour, pixman_image_t* mask, const Box& box, int dx,
-                 int dy);
+    // (dx, dy) is the picture's offset from target coordinates. A white picture is tinted in one
+    // step: the colour through the picture's alpha.
+    void compose(int op, pixman_image_t* picture, bool white, Color4B colour, pixman_image_t* mask, const Box& box,
+                 int dx, int dy);
     void drawSolidTriangles(const Vertex* vertices, int count, int op);
     void drawPictureTriangles(Texture2D* texture, const Vertex* tri, int count, int op);
     Box rasterise(const Vertex* vertices, int count);

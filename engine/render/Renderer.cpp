@@ -1,10 +1,15 @@
 #include "render/Renderer.h"
 
 #include <SDL2/SDL.h>
+#ifdef __linux__
+#include <dirent.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "base/Log.h"
 #include "render/Letterbox.h"
@@ -59,6 +64,26 @@ constexpr int kCopyFromPixels = 512;
 constexpr float kCopyFromArea = 128 * 128;
 
 bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
+
+// A GPU the desktop's GL could use: a DRM device node (Mesa's drivers) or NVIDIA's.
+bool gpuDevicePresent() {
+#ifdef __linux__
+    if (DIR* dri = opendir("/dev/dri")) {
+        bool found = false;
+        while (dirent* entry = readdir(dri)) {
+            if (std::strncmp(entry->d_name, "card", 4) == 0 || std::strncmp(entry->d_name, "renderD", 7) == 0) {
+                found = true;
+                break;
+            }
+        }
+        closedir(dri);
+        if (found) return true;
+    }
+    return access("/dev/nvidia0", F_OK) == 0;
+#else
+    return true;
+#endif
+}
 }  // namespace
 
 Renderer* Renderer::active() { return gActive; }
@@ -87,20 +112,76 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
     return r;
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, WindowDrawing drawing) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->window_ = window;
-    r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                      SDL_RENDERER_TARGETTEXTURE);
-    if (!r->renderer_) {
-        log("no GPU renderer (%s); drawing in software", SDL_GetError());
-        r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (drawing == WindowDrawing::Auto && !gpuDevicePresent()) {
+        // Without a GPU device, GL could only rasterise on the CPU; asking it would load its
+        // compiler for nothing.
+        log("no GPU device; drawing with pixman");
+        drawing = WindowDrawing::Pixman;
     }
-    if (!r->renderer_ || !r->setup()) {
+    if (drawing != WindowDrawing::Pixman) {
+        r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                          SDL_RENDERER_TARGETTEXTURE);
+        if (!r->renderer_) {
+            log("no GPU renderer (%s); drawing with pixman", SDL_GetError());
+        } else if (drawing == WindowDrawing::Auto && softwareRasteriser(gpuName(r->renderer_))) {
+            // A GL that rasterises on the CPU (Mesa's llvmpipe under Xvfb or without a GPU) draws
+            // slower than pixman and holds its compiler and a second copy of every picture.
+            log("the GPU driver draws in software (%s); drawing with pixman", gpuName(r->renderer_).c_str());
+            SDL_DestroyRenderer(r->renderer_);
+            r->renderer_ = nullptr;
+        }
+    }
+    if (!r->renderer_) {
+        // The window's own framebuffer, not one SDL would make through a renderer again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        r->canvas_ = PixmanCanvas::create(std::max(1, w), std::max(1, h));
+        if (!r->canvas_) return nullptr;
+    }
+    if (!r->setup()) {
         log("renderer: %s", SDL_GetError());
         return nullptr;
     }
     return r;
+}
+
+std::string Renderer::gpuName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
+    if (std::strncmp(info.name, "opengl", 6) != 0) return info.name;
+    // The renderer's GL context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : info.name;
+}
+
+bool Renderer::softwareRasteriser(const std::string& gpu) {
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (gpu.find(cpu) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void Renderer::presentCanvas() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        log("window surface: %s", SDL_GetError());
+        return;
+    }
+    // A resize between this frame's start and now: the next frame has the new size.
+    if (surface->w != canvas_->width() || surface->h != canvas_->height()) return;
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) return;
+    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, canvas_->screenPixels(),
+                      canvas_->screenStride(), surface->format->format, surface->pixels, surface->pitch);
+    if (lock) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
 }
 
 bool Renderer::setup() {
@@ -207,6 +288,11 @@ void Renderer::unregisterTexture(Texture2D* texture) {
 
 void Renderer::beginFrame(Color4B clearColor) {
     targets_.resize(1);
+    if (window_ && canvas_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        if (w > 0 && h > 0 && (w != canvas_->width() || h != canvas_->height())) canvas_->resize(w, h);
+    }
     TargetState& screen = targets_[0];
     screen.pixelSize = outputPixelSize();
     screen.clips.clear();
@@ -240,7 +326,11 @@ void Renderer::endFrame() {
         hasCapture_ = true;
         captureRequested_ = false;
     }
-    if (window_) SDL_RenderPresent(renderer_);
+    if (window_ && canvas_) {
+        presentCanvas();
+    } else if (window_) {
+        SDL_RenderPresent(renderer_);
+    }
 }
 
 bool Renderer::takeCapture(Image& out) {

@@ -20,6 +20,9 @@ class Texture2D;
 
 // What draws headless runs: pixman (the default) or SDL's software renderer (the reference).
 enum class HeadlessBackend { Pixman, Sdl };
+// What draws a window: SDL_Renderer with the GPU unless its GL rasterises on the CPU, then pixman
+// (Auto); always SDL_Renderer (Sdl); always pixman (Pixman).
+enum class WindowDrawing { Auto, Sdl, Pixman };
 
 // One vertex: position in pixels of the current target, colour premultiplied by its alpha,
 // texture coordinates 0..1. Same layout as SDL_Vertex.
@@ -50,7 +53,11 @@ class Renderer {
 public:
     static std::unique_ptr<Renderer> createHeadless(int widthPixels, int heightPixels,
                                                     HeadlessBackend backend = HeadlessBackend::Pixman);
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, WindowDrawing drawing = WindowDrawing::Auto);
+    // The GL driver's name for an OpenGL renderer (else SDL's renderer name), and whether that
+    // names a rasteriser that runs on the CPU.
+    static std::string gpuName(SDL_Renderer* renderer);
+    static bool softwareRasteriser(const std::string& gpu);
     ~Renderer();
 
     // The renderer textures are created for (the director's).
@@ -59,7 +66,7 @@ public:
 
     // Null on the pixman backend.
     SDL_Renderer* sdl() const { return renderer_; }
-    bool isHeadless() const { return surface_ != nullptr || canvas_ != nullptr; }
+    bool isHeadless() const { return !window_ && (surface_ != nullptr || canvas_ != nullptr); }
     bool usesPixman() const { return canvas_ != nullptr; }
     // Headless screens show the 2x pictures at half size or less (one pixel a point or fewer);
     // a window keeps the full pictures.
@@ -159,6 +166,7 @@ private:
     SDL_Texture* scaledCopy(Texture2D* texture, int pixelsWide, int pixelsHigh, int flip);
 
     void notePixmanBatch(Texture2D* texture, BlendFunc blend);
+    void presentCanvas();
     const void* pixmanBatchKey_ = nullptr;
 
     SDL_Renderer* renderer_ = nullptr;

@@ -80,7 +80,7 @@ bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPrem
         pixelsHalved = true;
     }
     if (renderer->usesPixman()) {
-        picture_ = PixmanCanvas::createPicture(*pixels, premultipliedPixels, key.c_str());
+        picture_ = PixmanCanvas::createPicture(*pixels, premultipliedPixels, key.c_str(), white_);
         if (!picture_) return false;
         premultiplied_ = true;
     } else {

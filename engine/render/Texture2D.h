@@ -53,6 +53,8 @@ public:
     SDL_Texture* sdlTexture() const { return texture_; }
     // The picture of the pixman backend (null on SDL's).
     pixman_image_t* picture() const { return picture_; }
+    // pixman: every pixel is white at some alpha.
+    bool isWhitePicture() const { return white_; }
     // A rectangle of the picture sharing its pixels, made once per rectangle (sheets draw frames).
     pixman_image_t* pictureView(int x, int y, int pixelsWide, int pixelsHigh);
     // pixman: small pictures move onto a shared page at their first draw (see PictureAtlas).
@@ -89,6 +91,7 @@ private:
     PictureAtlas* atlas_ = nullptr;
     PictureAtlas::Slot slot_;
     bool atlasTried_ = false;
+    bool white_ = false;
     struct ScaledKey {
         int wide = 0, high = 0, flip = 0;
         bool operator==(const ScaledKey& o) const { return wide == o.wide && high == o.high && flip == o.flip; }

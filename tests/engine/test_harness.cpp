@@ -45,7 +45,7 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     EXPECT_EQ(o.analyticsUrl, "http://localhost:1");
     EXPECT_EQ(o.renderer, "sdl");
     LaunchOptions plain;
-    EXPECT_EQ(plain.renderer, "pixman");
+    EXPECT_EQ(plain.renderer, "");
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <pixman.h>
 
 #include "EngineFixture.h"
@@ -55,8 +56,18 @@ std::vector<PictureCase> cases() {
         {"red tint on white",
          [](Scene* scene) {
              scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
-             // White at half alpha, tinted red: (128, 0, 0) at alpha 128 over white.
+             // White at half alpha, tinted red: (128, 0, 0) at alpha 128 over white (a white
+             // picture is tinted in one step).
              spriteAt(scene, flat(0x80ffffffu, 64, 64), 240, 160)->setColor(Color3B(255, 0, 0));
+         },
+         {{240, 160, packArgb(over(128, 128, 255), over(0, 128, 255), over(0, 128, 255), 255)},
+          {100, 100, 0xffffffffu}},
+         2},
+        {"magenta tint on a yellow picture",
+         [](Scene* scene) {
+             // Not white, so tinted in two steps: yellow times magenta is red, at alpha 128.
+             scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+             spriteAt(scene, flat(0x80ffff00u, 64, 64), 240, 160)->setColor(Color3B(255, 0, 255));
          },
          {{240, 160, packArgb(over(128, 128, 255), over(0, 128, 255), over(0, 128, 255), 255)},
           {100, 100, 0xffffffffu}},
@@ -243,3 +254,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, PixmanPictureTest, ::testing::ValuesIn(cases()),
                              }
                              return name;
                          });
+
+// A window drawn by pixman (SDL's dummy video driver): the letterbox of a window, full-size
+// pictures, the frame copied to the window's own surface, and a resize followed.
+TEST(PixmanWindow, IsLetterboxedPresentsItsFrameAndFollowsAResize) {
+    setLogQuiet(true);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 900, 700, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::createForWindow(window, WindowDrawing::Pixman);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_STREQ(renderer->backendName(), "pixman");
+        EXPECT_FALSE(renderer->isHeadless());
+        EXPECT_FALSE(renderer->drawsPicturesAtHalf());
+        auto frame = [&] {
+            renderer->beginFrame(Color4B(0, 0, 0, 255));
+            renderer->drawSolidRect(Rect(-100, -100, 680, 520), Color4B(255, 255, 255, 255), renderer->projection(),
+                                    BlendFunc::premultiplied());
+            renderer->endFrame();
+        };
+        auto shown = [&](int x, int y) {
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            uint32_t pixel = 0;
+            SDL_ConvertPixels(1, 1, surface->format->format,
+                              static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel,
+                              surface->pitch, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+            return pixel & 0xffffff;
+        };
+        frame();
+        EXPECT_EQ(shown(450, 49), 0u);
+        EXPECT_EQ(shown(450, 50), 0xffffffu);
+        EXPECT_EQ(shown(450, 649), 0xffffffu);
+        EXPECT_EQ(shown(450, 650), 0u);
+        Vec2 p = renderer->windowToDesign(450, 50);
+        EXPECT_NEAR(p.x, 240, 1e-3);
+        EXPECT_NEAR(p.y, 320, 1e-3);
+
+        SDL_SetWindowSize(window, 1200, 600);
+        frame();
+        EXPECT_EQ(renderer->outputPixelSize(), Size(1200, 600));
+        EXPECT_EQ(shown(149, 300), 0u);
+        EXPECT_EQ(shown(150, 300), 0xffffffu);
+        EXPECT_EQ(shown(1049, 0), 0xffffffu);
+        EXPECT_EQ(shown(1050, 300), 0u);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setLogQuiet(false);
+}
+
+TEST(PixmanWindow, KnowsTheGlDriversThatRunOnTheCpu) {
+    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer"})
+        EXPECT_TRUE(Renderer::softwareRasteriser(cpu)) << cpu;
+    for (const char* gpu : {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", "Mesa Intel(R) UHD Graphics 620",
+                            "NVIDIA GeForce GTX 1060/PCIe/SSE2", "opengles2"})
+        EXPECT_FALSE(Renderer::softwareRasteriser(gpu)) << gpu;
+}
