@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Headless drawing benchmark: the bot plays levels 0, 5, 13, 20 and 27 and a survival run, each
-# with both headless backends (SDL's software renderer, the reference, and pixman), pinned to one
-# core, the backends interleaved in one run. Prints one table of the fight frames (update and
-# draw milliseconds, draw calls and triangles) with each backend's draw ratio to sdl.
+# Headless drawing benchmark: the bot plays levels 0, 5, 13, 20 and 27 and a survival run, and
+# bench_survival plays the busiest survival moment (stage 20's waves at the shortest interval, a
+# finger sweeping, the dragon again and again), each with both headless backends (SDL's software
+# renderer, the reference, and pixman), pinned to one core, the backends interleaved in one run.
+# Prints one table of the fight frames (update and draw milliseconds, draw calls and triangles)
+# with each backend's draw ratio to sdl.
 #
-#   bench/render.sh [BINARY]        (default build/release/juiceblade)
+#   bench/render.sh [BINARY]        (default build/release/juiceblade; bench_survival beside it
+#                                    in bench/)
 #   CORE=3 REPEATS=3 bench/render.sh
 #
 # Each figure is the median over REPEATS runs. Compare ratios, not absolute times, and name the
@@ -14,14 +17,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$root/build/release/juiceblade}"
 core="${CORE:-2}"
 repeats="${REPEATS:-3}"
+busiest="$(dirname "$bin")/bench/bench_survival"
 [ -x "$bin" ] || { echo "no binary at $bin (build with cmake --preset release first)" >&2; exit 2; }
+[ -x "$busiest" ] || { echo "no $busiest (build the release tree's benchmarks)" >&2; exit 2; }
 command -v taskset > /dev/null || { echo "taskset is missing (util-linux)" >&2; exit 2; }
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
 # name, --scene, frames (a level's fight ends before 3000 frames; survival runs 90 s)
 cases=("level 0:level:0:3000" "level 5:level:5:3000" "level 13:level:13:3000" "level 20:level:20:3000"
-       "level 27:level:27:3000" "survival:survival:5400")
+       "level 27:level:27:3000" "survival, bot:survival:5400")
 for ((r = 1; r <= repeats; ++r)); do
   for c in "${cases[@]}"; do
     IFS=: read -r name scene arg frames <<< "$c"
@@ -33,6 +38,8 @@ for ((r = 1; r <= repeats; ++r)); do
         { echo "run $tag failed:" >&2; tail -5 "$out/$tag.log" >&2; exit 1; }
     done
   done
+  taskset -c "$core" "$busiest" --benchmark_format=json > "$out/busiest-$r.json" 2> "$out/busiest-$r.log" ||
+    { echo "bench_survival failed:" >&2; tail -5 "$out/busiest-$r.log" >&2; exit 1; }
 done
 
 python3 - "$out" "$repeats" "${cases[@]}" <<'TABLE'
@@ -45,12 +52,23 @@ def figures(name, backend):
             "draw50": pick("fightDrawMs", "median"), "draw99": pick("fightDrawMs", "p99"),
             "calls99": pick("fightDrawCalls", "p99"), "tris99": pick("fightTriangles", "p99"),
             "frames": statistics.median(run["fightFrames"] for run in runs)}
+def busiest(backend):
+    runs = []
+    for r in range(1, repeats + 1):
+        for b in json.load(open(f"{out}/busiest-{r}.json"))["benchmarks"]:
+            if b["name"].split("/")[1] == ("0" if backend == "pixman" else "1"):
+                runs.append(b)
+    pick = lambda key: statistics.median(run[key] for run in runs)
+    return {"upd50": pick("update_median_ms"), "upd99": pick("update_p99_ms"), "draw50": pick("draw_median_ms"),
+            "draw99": pick("draw_p99_ms"), "calls99": pick("draw_calls_p99"), "tris99": pick("triangles_p99"),
+            "frames": pick("iterations")}
 print("| fight | backend | fight frames | update median ms | update p99 ms | draw median ms | draw p99 ms | draw calls p99 | triangles p99 | draw median / sdl | draw p99 / sdl |")
 print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
-for name in cases:
-    ref = figures(name, "sdl")
+for name in cases + ["survival, busiest moment"]:
+    get = busiest if name.endswith("busiest moment") else (lambda backend, name=name: figures(name, backend))
+    ref = get("sdl")
     for backend in ("sdl", "pixman"):
-        f = ref if backend == "sdl" else figures(name, backend)
+        f = ref if backend == "sdl" else get(backend)
         print(f"| {name} | {backend} | {int(f['frames'])} | {f['upd50']:.3f} | {f['upd99']:.3f} | {f['draw50']:.3f} | "
               f"{f['draw99']:.3f} | {int(f['calls99'])} | {int(f['tris99'])} | {f['draw50'] / ref['draw50']:.2f} | "
               f"{f['draw99'] / ref['draw99']:.2f} |")

@@ -104,7 +104,7 @@ void BM_SurvivalBusiestMoment(benchmark::State& state) {
     for (int i = 0; i < kWarmFrames; ++i) playFrame();
 
     // All frames, and those of the run itself (the dragon's scene holds the run while it flies).
-    std::vector<float> update, total, runUpdate, runTotal;
+    std::vector<float> update, total, runUpdate, runTotal, draw, drawCalls, triangles;
     int dragonFrames = 0, mostFruit = 0;
     for (auto _ : state) {
         const bool dragon = dragonShown();
@@ -113,6 +113,9 @@ void BM_SurvivalBusiestMoment(benchmark::State& state) {
         const float u = stats.updateMs.back(), t = u + stats.drawMs.back();
         update.push_back(u);
         total.push_back(t);
+        draw.push_back(stats.drawMs.back());
+        drawCalls.push_back(float(stats.drawCalls.back()));
+        triangles.push_back(float(stats.triangles.back()));
         if (!dragon) {
             runUpdate.push_back(u);
             runTotal.push_back(t);
@@ -123,6 +126,10 @@ void BM_SurvivalBusiestMoment(benchmark::State& state) {
     state.counters["update_median_ms"] = quantile(update, 0.5);
     state.counters["update_p99_ms"] = quantile(update, 0.99);
     state.counters["update_budget_share_p99"] = quantile(update, 0.99) / 0.5;
+    state.counters["draw_median_ms"] = quantile(draw, 0.5);
+    state.counters["draw_p99_ms"] = quantile(draw, 0.99);
+    state.counters["draw_calls_p99"] = quantile(drawCalls, 0.99);
+    state.counters["triangles_p99"] = quantile(triangles, 0.99);
     state.counters["frame_median_ms"] = quantile(total, 0.5);
     state.counters["frame_p99_ms"] = quantile(total, 0.99);
     state.counters["frame_budget_share_p99"] = quantile(total, 0.99) / 8.0;
