@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Closing the game's real window (the window manager's close button sends WM_DELETE_WINDOW) saves
+# the profile on the way out, as going to the background does: the first start's login, which
+# only the next save records, is in the file afterwards. Runs under Xvfb.
+set -euo pipefail
+out="$(mktemp -d)"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$out"' EXIT
+for tool in xvfb-run xdotool; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed (scripts/setup-deps.sh installs it)"; exit 1; }
+done
+
+cat > "$out/close.sh" <<'INNER'
+set -euo pipefail
+out="$1"
+"$JB_BIN" --data-dir "$out/data" 2> "$out/game.log" & game=$!
+window="$(xdotool search --sync --pid "$game" --name "Juice Blade" | head -1)"
+# The profile is loaded (and the first start's defaults written) once the logo runs.
+for _ in $(seq 100000); do [ -f "$out/data/config.xml" ] && break; done
+grep -q '<firstLogIn value="1"/>' "$out/data/config.xml" || { echo "the first start saved its login early"; exit 1; }
+# What a window manager's close button does: a WM_DELETE_WINDOW message to the window.
+/usr/bin/python3 - "$window" <<'PY'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+display = x11.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = ClientMessage(type=33, window=window, message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0), format=32)
+event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+assert x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x11.XFlush(display)
+PY
+status=0
+wait "$game" || status=$?
+[ "$status" -eq 0 ] || { echo "closed window: exit status $status"; cat "$out/game.log"; exit 1; }
+grep -q '<firstLogIn value="0"/>' "$out/data/config.xml" \
+  || { echo "closing the window saved nothing:"; grep firstLogIn "$out/data/config.xml"; cat "$out/game.log"; exit 1; }
+INNER
+xvfb-run -a bash "$out/close.sh" "$out"
+echo "window close ok"
