@@ -317,7 +317,7 @@ int runApplication(Application& app, int argc, char** argv) {
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
     // One running instance per data folder: a second one would tear the save.
     if (!files.lockWritablePath(error)) {
-        std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
+        std::fprintf(stderr, "juiceblade: %s\n", printable(error, 400).c_str());
         return 1;
     }
     catchStopSignals();
