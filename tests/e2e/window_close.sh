@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Closing the game's real window (the window manager's close button sends WM_DELETE_WINDOW) saves
-# the profile on the way out, as going to the background does: the first start's login, which
-# only the next save records, is in the file afterwards. Runs under Xvfb.
+# the profile on the way out, as going to the background does: the seconds played are in the file
+# afterwards. Runs under Xvfb.
 set -euo pipefail
 out="$(mktemp -d)"
 pids=()
@@ -14,10 +14,11 @@ cat > "$out/close.sh" <<'INNER'
 set -euo pipefail
 out="$1"
 "$JB_BIN" --data-dir "$out/data" 2> "$out/game.log" & game=$!
-window="$(xdotool search --sync --pid "$game" --name "Juice Blade" | head -1)"
-# The profile is loaded (and the first start's defaults written) once the logo runs.
-for _ in $(seq 100000); do [ -f "$out/data/config.xml" ] && break; done
-grep -q '<firstLogIn value="1"/>' "$out/data/config.xml" || { echo "the first start saved its login early"; exit 1; }
+trap 'kill -KILL "$game" 2> /dev/null || true' EXIT
+xdotool search --sync --pid "$game" --name "Juice Blade" > "$out/window"
+window="$(head -1 "$out/window")"
+# The player plays for three seconds (a window runs on the real clock), then closes the window.
+sleep 3
 # What a window manager's close button does: a WM_DELETE_WINDOW message to the window.
 /usr/bin/python3 - "$window" <<'PY'
 import ctypes, sys
@@ -41,8 +42,8 @@ PY
 status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || { echo "closed window: exit status $status"; cat "$out/game.log"; exit 1; }
-grep -q '<firstLogIn value="0"/>' "$out/data/config.xml" \
-  || { echo "closing the window saved nothing:"; grep firstLogIn "$out/data/config.xml"; cat "$out/game.log"; exit 1; }
+played="$(sed -n 's/.*<totalGameTime value="\([0-9]*\)"\/>.*/\1/p' "$out/data/config.xml")"
+[ "${played:-0}" -ge 2 ] || { echo "closing the window saved a play time of '$played' s"; cat "$out/game.log"; exit 1; }
 INNER
 xvfb-run -a bash "$out/close.sh" "$out"
 echo "window close ok"
