@@ -13,21 +13,30 @@ echo "301 quit" > "$out/quit.txt"
 "$JB_BIN" --headless --data-dir "$out/quit" --input "$out/quit.txt" 2> "$out/quit.log"
 [ "$(played "$out/quit")" -ge 5 ] || { echo "quit saved play time $(played "$out/quit")"; exit 1; }
 
-# Signals end the frame loop; the run then saves and exits with status 0.
+# Signals end the frame loop; the run then saves (a save always puts a new file in place) and
+# exits with status 0. The signal comes after a save in the background at frame 61 has been seen,
+# in a level (nothing else saves there before the result).
+printf '61 background\n62 foreground\n' > "$out/away.txt"
 for signal in TERM INT; do
+  "$JB_BIN" --headless --data-dir "$out/$signal" --scene level:0 --input "$out/away.txt" \
+    2> "$out/$signal.log" & game=$!
+  pids+=("$game")
+  for _ in $(seq 100000); do grep -qs '<totalGameTime value="1"/>' "$out/$signal/config.xml" && break; done
+  before="$(stat -c %i "$out/$signal/config.xml")"
+  kill -"$signal" "$game"
   status=0
-  timeout --preserve-status -s "$signal" 2 "$JB_BIN" --headless --data-dir "$out/$signal" \
-    2> "$out/$signal.log" || status=$?
+  wait "$game" || status=$?
   [ "$status" -eq 0 ] || { echo "SIG$signal: exit status $status"; cat "$out/$signal.log"; exit 1; }
-  [ "$(played "$out/$signal")" -ge 1 ] || { echo "SIG$signal saved play time $(played "$out/$signal")"; exit 1; }
+  [ "$(stat -c %i "$out/$signal/config.xml")" != "$before" ] || { echo "SIG$signal saved nothing"; exit 1; }
 done
 
 # While one instance runs, a second one on its folder exits 1 with one line and writes nothing.
-"$JB_BIN" --headless --data-dir "$out/shared" 2> "$out/first.log" & pids+=($!)
+"$JB_BIN" --headless --data-dir "$out/shared" 2> "$out/first.log" & first=$!
+pids+=("$first")
 # Its first save comes after it took the lock.
 for _ in $(seq 100000); do [ -f "$out/shared/config.xml" ] && break; done
 ! flock -n "$out/shared/juiceblade.lock" true || { echo "the first instance holds no lock"; exit 1; }
-kill -STOP "${pids[0]}"   # it holds the lock, and none of its own saves can change the file now
+kill -STOP "$first"   # it holds the lock, and none of its own saves can change the file now
 before="$(sha256sum "$out/shared/config.xml")"
 status=0
 "$JB_BIN" --headless --data-dir "$out/shared" --frames 5 2> "$out/second.log" || status=$?
@@ -35,7 +44,7 @@ status=0
 [ "$(wc -l < "$out/second.log")" -eq 1 ] && grep -q "is in use by another running Juice Blade" "$out/second.log" \
   || { echo "second instance said:"; cat "$out/second.log"; exit 1; }
 [ "$(sha256sum "$out/shared/config.xml")" = "$before" ] || { echo "the second instance touched the save"; exit 1; }
-kill -CONT "${pids[0]}"
-kill -TERM "${pids[0]}"
-wait "${pids[0]}"
+kill -CONT "$first"
+kill -TERM "$first"
+wait "$first"
 echo "quit and lock ok"

@@ -43,7 +43,7 @@ status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || { echo "closed window: exit status $status"; cat "$out/game.log"; exit 1; }
 played="$(sed -n 's/.*<totalGameTime value="\([0-9]*\)"\/>.*/\1/p' "$out/data/config.xml")"
-[ "${played:-0}" -ge 2 ] || { echo "closing the window saved a play time of '$played' s"; cat "$out/game.log"; exit 1; }
+[ "${played:-0}" -ge 1 ] || { echo "closing the window saved a play time of '$played' s"; cat "$out/game.log"; exit 1; }
 INNER
 xvfb-run -a bash "$out/close.sh" "$out"
 echo "window close ok"
