@@ -215,6 +215,12 @@ void DailyLogin::createDiamondGif() {
     ribbon->setPosition(screen::ref(550, 360));
     m_gift->addChild(ribbon, 10);
 
+    // The dialog's GET button stays in place, only disabled; the footer holding GET FREE covers it so
+    // the gift does not show a second, dead button peeking out beneath its own.
+    jb::Sprite* footer = screen::sprite("daily/giftBase.png");
+    footer->setPosition(screen::ref(400, 85));
+    m_gift->addChild(footer, -8, kGiftFooterTag);
+
     jb::Menu* menu = screen::emptyMenu();
     menu->setHandlerPriority(kMenuPriority);
     m_gift->addChild(menu, 15);

@@ -42,6 +42,7 @@ public:
     static constexpr int kMenuPriority = -251;
     static constexpr int kGiftTag = 600;
     static constexpr int kGiftButtonTag = 602;
+    static constexpr int kGiftFooterTag = 603;
 
     static DailyLogin* create();
     bool init() override;

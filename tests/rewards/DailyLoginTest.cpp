@@ -1,6 +1,8 @@
 #include <vector>
 
 #include "RewardsTestSupport.h"
+#include "render/Texture2D.h"
+#include "render/TextureCache.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 
@@ -164,6 +166,59 @@ TEST_F(DailyLoginTest, TheGiftStepPaysAHundredDiamondsOnlyWhenTaken) {
     EXPECT_EQ(saved->getDailyData()->index, 0);
     EXPECT_EQ(saved->getDailyData()->day, 10);
     EXPECT_FALSE(DailyLogin::isDueToday());
+}
+
+TEST_F(DailyLoginTest, TheLastStepHasASignBoardBesideItsGift) {
+    DailyLogin* dialog = open();
+    jb::Texture2D* signPicture = director()->getTextureCache()->addImage("daily/label7.png");
+    jb::Texture2D* cellPicture = director()->getTextureCache()->addImage("lucky/button0.png");
+    ASSERT_NE(signPicture, nullptr);
+    ASSERT_NE(cellPicture, nullptr);
+    std::vector<jb::Sprite*> signs;
+    for (jb::Node* child : dialog->getChildren()) {
+        auto* sprite = dynamic_cast<jb::Sprite*>(child);
+        if (sprite && sprite->getTexture() == signPicture) signs.push_back(sprite);
+    }
+    ASSERT_EQ(signs.size(), 1u);
+    EXPECT_EQ(signs[0]->getPosition(), screen::ref(248, 200));
+    EXPECT_EQ(signs[0]->getZOrder(), 3);
+    EXPECT_TRUE(signs[0]->isVisible());
+    // A board as tall as the other steps' cells, not a bare word floating beside the gift.
+    EXPECT_GE(signs[0]->getBoundingBox().size.height, cellPicture->getContentSize().height);
+    // It stands clear of the gift it points at.
+    const jb::Rect gift = jb::Rect(screen::ref(400, 200).x - 1, screen::ref(400, 200).y - 1, 2, 2);
+    EXPECT_FALSE(signs[0]->getBoundingBox().intersects(gift));
+}
+
+TEST_F(DailyLoginTest, TheOpenGiftCoversTheDialogsDisabledButton) {
+    profile()->setDailyData(3, 9, 7);
+    profile()->writeData();
+    DailyLogin* dialog = open();
+    jb::MenuItem* collect = collectButton(dialog);
+    tap(collect);
+    ASSERT_NE(dialog->getGift(), nullptr);
+
+    // The dialog's button is kept in place, visible and disabled with its menu ...
+    EXPECT_TRUE(collect->isVisible());
+    EXPECT_EQ(collect->getPosition(), screen::ref(400, 85));
+    EXPECT_FALSE(dialog->getMenu()->isEnabled());
+    // ... and the footer that holds the gift's own button covers it whole, drawn above it.
+    jb::Node* footer = dialog->getGift()->getChildByTag(DailyLogin::kGiftFooterTag);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(dialog->getMenu()->getPosition(), jb::Vec2(0, 0));
+    EXPECT_EQ(dialog->getGift()->getPosition(), jb::Vec2(0, 0));
+    EXPECT_GT(dialog->getGift()->getZOrder(), dialog->getMenu()->getZOrder());
+    const jb::Rect under = collect->getBoundingBox();
+    const jb::Rect cover = footer->getBoundingBox();
+    EXPECT_LE(cover.minX(), under.minX());
+    EXPECT_GE(cover.maxX(), under.maxX());
+    EXPECT_LE(cover.minY(), under.minY());
+    EXPECT_GE(cover.maxY(), under.maxY());
+    // The gift's button sits on the footer, in front of it.
+    jb::MenuItem* take = giftButton(dialog);
+    ASSERT_NE(take, nullptr);
+    EXPECT_TRUE(cover.containsPoint(take->getPosition()));
+    EXPECT_GT(take->getParent()->getZOrder(), footer->getZOrder());
 }
 
 TEST_F(DailyLoginTest, CollectingDaysMovesOneStepEachAndWrapsAfterTheGift) {

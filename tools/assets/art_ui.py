@@ -327,6 +327,20 @@ def cell(style):
     return p.final()
 
 
+def gift_sign():
+    """The last step's sign: a gold board in the cells' style that reads "Day 8 / Big gift" and
+    points at the gift beside it."""
+    col = (255, 200, 60)
+    p = Pic(176, 84, 3)
+    m = p.poly([(16, 3), (144, 3), (173, 42), (144, 81), (16, 81), (3, 68), (3, 16)])
+    m = p.smooth(m, 2)
+    p.outlined(m, p.radial(lighten(col, 0.6), darken(col, 0.05), 74, 30, 110), darken(col, 0.55), 2.5)
+    p.gloss(m, 0.3, 0.0, 0.4)
+    p.text("Day 8", 24, 76, 28, fill=((255, 255, 255), (255, 230, 150)), outline=(110, 50, 0))
+    p.text("Big gift", 20, 76, 58, fill=((255, 255, 255), (255, 200, 210)), outline=(150, 20, 50))
+    return p.final()
+
+
 def selector():
     p = Pic(96, 96, 3)
     m = p.minus(p.rrect(2, 2, 94, 94, 16), p.rrect(10, 10, 86, 86, 10))
@@ -622,7 +636,11 @@ def generate(res):
     p = Pic(30, 14, 3)
     p.fill(p.rrect(1, 3, 29, 11, 4), (255, 220, 120), 0.9)
     save_png(p.final(), dl / "tip.png")
-    for k in range(8):
+    save_png(gift_sign(), dl / "label7.png")
+    # the gift's footer, in the colours of its frame ("fight/tipBoard.png"): it holds GET FREE and
+    # covers the dialog's own (disabled) button beneath
+    save_png(board(280, 104, (120, 70, 200), radius=26, inner=(250, 240, 255), pattern=False), dl / "giftBase.png")
+    for k in range(7):
         save_png(label(f"Day {k + 1}", 20, fill=((255, 255, 255), (255, 230, 150)), outline=(110, 50, 0)),
                  dl / f"label{k}.png")
 

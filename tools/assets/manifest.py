@@ -59,7 +59,7 @@ def _table():
                                  "button1.png", "hero.png", "weapon.png", "gift.png", "rewardSur.png",
                                  "upgrade.plist")]
     t += _r("lucky/buyGambleTime%d.png", range(3))
-    t += ["daily/bkg.png", "daily/tip.png"] + _r("daily/label%d.png", range(8))
+    t += ["daily/bkg.png", "daily/giftBase.png", "daily/tip.png"] + _r("daily/label%d.png", range(8))
     t += ["public/buttonL.png", "public/buttonS.png", "public/dragon.png", "public/shadow.png", "public/sword.png"]
     t += _r("public/coin%d.png", range(4)) + _r("public/diamond%d.png", range(3))
     t += ["purchase/" + n for n in ("board.jpg", "close.png", "close1.png", "coinGif.png", "diaLabel.png",
