@@ -6,6 +6,9 @@ out="$(mktemp -d)"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$out"' EXIT
 
+# A failed step says what it was and shows the end of the game's log.
+fail() { echo "$1"; [ -n "${2:-}" ] && grep -v ALSA "$2" | tail -20; exit 1; }
+
 played() { sed -n 's/.*<totalGameTime value="\([0-9-]*\)"\/>.*/\1/p' "$1/config.xml"; }
 
 # A quit at frame 301 comes 5 s after the start.
@@ -23,11 +26,11 @@ for signal in TERM INT; do
   pids+=("$game")
   for _ in $(seq 100000); do grep -qs '<totalGameTime value="1"/>' "$out/$signal/config.xml" && break; done
   before="$(stat -c %i "$out/$signal/config.xml")"
-  kill -"$signal" "$game"
+  kill -"$signal" "$game" || fail "SIG$signal: the game was gone before the signal" "$out/$signal.log"
   status=0
   wait "$game" || status=$?
-  [ "$status" -eq 0 ] || { echo "SIG$signal: exit status $status"; cat "$out/$signal.log"; exit 1; }
-  [ "$(stat -c %i "$out/$signal/config.xml")" != "$before" ] || { echo "SIG$signal saved nothing"; exit 1; }
+  [ "$status" -eq 0 ] || fail "SIG$signal: exit status $status" "$out/$signal.log"
+  [ "$(stat -c %i "$out/$signal/config.xml")" != "$before" ] || fail "SIG$signal saved nothing" "$out/$signal.log"
 done
 
 # While one instance runs, a second one on its folder exits 1 with one line and writes nothing.
@@ -36,7 +39,8 @@ pids+=("$first")
 # Its first save comes after it took the lock.
 for _ in $(seq 100000); do [ -f "$out/shared/config.xml" ] && break; done
 ! flock -n "$out/shared/juiceblade.lock" true || { echo "the first instance holds no lock"; exit 1; }
-kill -STOP "$first"   # it holds the lock, and none of its own saves can change the file now
+# Stopped, it still holds the lock, and none of its own saves can change the file.
+kill -STOP "$first" || fail "the first instance ended by itself" "$out/first.log"
 before="$(sha256sum "$out/shared/config.xml")"
 status=0
 "$JB_BIN" --headless --data-dir "$out/shared" --frames 5 2> "$out/second.log" || status=$?
@@ -46,5 +50,7 @@ status=0
 [ "$(sha256sum "$out/shared/config.xml")" = "$before" ] || { echo "the second instance touched the save"; exit 1; }
 kill -CONT "$first"
 kill -TERM "$first"
-wait "$first"
+status=0
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || fail "the first instance ended with status $status" "$out/first.log"
 echo "quit and lock ok"
