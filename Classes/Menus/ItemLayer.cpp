@@ -19,6 +19,11 @@
 namespace {
 
 constexpr int kBuyEvent = 49;
+// Above the buttons (menu z 6), under the panels (z 20): the press shine crosses the buy button's
+// face under its price instead of over the digits.
+constexpr int kSweepZ = 10;
+// The scroll rod above the list hangs just under the currency bar instead of behind it.
+constexpr float kReelY = 385;
 
 jb::Sprite* addPicture(jb::Node* parent, const std::string& file, jb::Vec2 designAt, int z) {
     jb::Sprite* picture = screen::sprite(file);
@@ -64,7 +69,7 @@ bool ItemLayer::init() {
     m_sweep->setScale(0.3f);
     m_sweep->setMidpoint(jb::Vec2(1, 1));
     m_sweep->setBarChangeRate(jb::Vec2(0, 1));
-    addChild(m_sweep, 60);
+    addChild(m_sweep, kSweepZ);
 
     m_list = ItemChoiceLayer::create();
     if (!m_list) return false;
@@ -80,7 +85,7 @@ void ItemLayer::buildBackdrop() {
     const jb::Size scene = ToolsFun::sharedTools()->getSceneSize();
     const jb::Vec2 centre(scene.width / 2, scene.height / 2);
     addPicture(this, "fight/map2.jpg", centre, -10);
-    addPicture(this, "hero/reel.png", screen::ref(185, 415), 1)->setRotation(90);
+    addPicture(this, "hero/reel.png", screen::ref(185, kReelY), 1)->setRotation(90);
     addPicture(this, "item/shadow.png", centre, 0);
     jb::Sprite* board = screen::sprite("fight/tipBoard.png");
     board->setScale(0.62f, 0.55f);

@@ -1,9 +1,13 @@
+#include <cmath>
+#include <vector>
+
 #include "GameApp.h"
 #include "Menus/ChargeLayer.h"
 #include "Menus/ItemChoiceLayer.h"
 #include "Menus/ItemLayer.h"
 #include "ShopTestSupport.h"
 #include "scene/LabelBMFont.h"
+#include "scene/ProgressTimer.h"
 
 namespace {
 
@@ -127,6 +131,34 @@ TEST_F(ItemScreenTest, PickedPackFromTheScrollPosition) {
         EXPECT_EQ(ItemChoiceLayer::pickedAt(c.y, k), c.picked) << c.y;
         if (c.picked) EXPECT_EQ(k, c.k) << c.y;
     }
+}
+
+TEST_F(ItemScreenTest, ThePriceReadsCleanlyBetweenTheDiamondAndTheBuyCaption) {
+    ItemLayer* screen = shopScreen();
+    for (int k = 0; k < 3; ++k) {
+        jb::Node* panel = screen->getPanel(k);
+        jb::LabelBMFont* price = nullptr;
+        std::vector<jb::Rect> row;  // the pictures on the price's row: the diamond and the caption
+        for (jb::Node* child : panel->getChildren()) {
+            if (auto* label = dynamic_cast<jb::LabelBMFont*>(child)) price = label;
+        }
+        ASSERT_NE(price, nullptr) << k;
+        for (jb::Node* child : panel->getChildren()) {
+            if (child != price && std::abs(child->getPositionY() - price->getPositionY()) < 1) row.push_back(child->boundingBox());
+        }
+        ASSERT_EQ(row.size(), 2u) << k;
+        const jb::Rect digits = price->boundingBox();
+        EXPECT_EQ(price->getString(), "50");
+        for (const jb::Rect& picture : row) {
+            const bool apart = digits.maxX() <= picture.minX() || picture.maxX() <= digits.minX();
+            EXPECT_TRUE(apart) << k << ": the price " << digits.minX() << ".." << digits.maxX() << " meets a picture at "
+                               << picture.minX() << ".." << picture.maxX();
+        }
+    }
+    // The press shine crosses the buy button (drawn above the menu) under the price (drawn with the panels).
+    const int sweepZ = screen->getSweep()->getZOrder();
+    EXPECT_GT(sweepZ, screen->getBuyButton()->getParent()->getZOrder());
+    EXPECT_LT(sweepZ, screen->getPanel(0)->getZOrder());
 }
 
 }  // namespace

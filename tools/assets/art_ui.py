@@ -273,12 +273,15 @@ def plate(w, h, color=(80, 40, 20), alpha=0.75):
 
 
 def shop_shadow(w, h):
-    """A soft dark vignette round the item shop: clear in the middle, where the list and the
-    panel are, darker toward its rounded edges."""
+    """The item shop's shade, the size of the screen: clear over the list's entries and the
+    panel, a soft dark fade just inside the list window's top and bottom edges (where the
+    entries slide in and out) and its right edge. The list window is the shop's clip rectangle,
+    370 x 396 of the 800 x 480 frame from the bottom-left corner."""
     p = Pic(w, h, 2)
-    outer = p.rrect(4, 4, w - 4, h - 4, 40)
-    inner = p.rrect(44, 44, w - 44, h - 44, 30)
-    p.fill(p.blur(p.minus(outer, inner), 14), (30, 20, 50), 0.55)
+    right, top = 370 * w / 800, h - 396 * h / 480
+    window = p.rrect(0, top, right, h, 0)
+    clear = p.rrect(-40, top + 90, right - 14, h - 22, 14)
+    p.fill(p.inter(window, p.blur(p.minus(window, clear), 10)), (20, 10, 40), 0.5)
     return p.final()
 
 
@@ -570,7 +573,7 @@ def generate(res):
 
     it = res / "item"
     save_png(board(370, 118, (70, 130, 210), radius=24), it / "board.png")
-    save_png(shop_shadow(560, 520), it / "shadow.png")
+    save_png(shop_shadow(960, 640), it / "shadow.png")
     # Shop ids 0..3 are not sold for diamonds; the start-up loading screen still preloads them.
     packs = {0: ("STARTER PACK", "coins, a dragon\nand a sword"), 1: ("HERO PACK", "a head start\nfor your hero"),
              2: ("BLADE PACK", "a head start\nfor your blade"), 3: ("LUCKY PACK", "extra spins\nof the wheel"),
