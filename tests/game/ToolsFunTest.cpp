@@ -40,7 +40,7 @@ TEST_F(ToolsFunTest, LanguageLookupInTheChineseBuild) {
         {SK::LEVEL27, "  spaced  "},     // whitespace is kept
         {SK::DOUBLE, "defaultTest"},     // only in the English file
         {static_cast<SK::StringKey>(SK::LEVEL0 + 5), "defaultTest"},
-        {static_cast<SK::StringKey>(500), "defaultTest"},   // a slot without a key
+        {SK::KEY_COUNT, "defaultTest"},  // past the last key: a slot without a key string
     };
     for (const Case& c : cases) EXPECT_EQ(gGetLanguageDesc(c.key), c.text) << c.key;
 }

@@ -348,7 +348,8 @@ TEST_F(LuckySpinTest, TheSelectorStopsOnTheDrawnCellAtBothSpeeds) {
 }
 
 TEST_F(LuckySpinTest, TheSpeedUpToggleIsKeptWhenTheScreenIsLeft) {
-    LuckySpinLayer* wheel = open();
+    // Held here: leaving the screen lets the scene's reference go, and the test reads it after.
+    jb::RefPtr<LuckySpinLayer> wheel(open());
     jb::Node* check = wheel->getSpeedUpButton()->getChildByTag(LuckySpinLayer::kCheckTag);
     EXPECT_FALSE(check->isVisible());
     tap(wheel->getSpeedUpButton());
@@ -357,7 +358,7 @@ TEST_F(LuckySpinTest, TheSpeedUpToggleIsKeptWhenTheScreenIsLeft) {
     EXPECT_EQ(wheel->getLandingPasses(), 1);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);   // only a spin or the opening changes it
     profile()->addCoin(7);
-    tap(button(wheel, LuckySpinLayer::kLeaveTag));
+    tap(button(wheel.get(), LuckySpinLayer::kLeaveTag));
     step(2);
     EXPECT_EQ(wheel->getParent(), nullptr);
     EXPECT_FLOAT_EQ(timeScale(), 1.0f);
