@@ -6,6 +6,7 @@
 #include "Survival/PauseLayer.h"
 #include "Survival/TipLayer.h"
 #include "fx/ArmatureDataCache.h"
+#include "fx/ParticleSystem.h"
 #include "render/TextureCache.h"
 
 namespace {
@@ -184,18 +185,40 @@ TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
     EXPECT_EQ(dragon->getArmature()->getTag(), DragonLayer::kArmatureTag);
     EXPECT_EQ(dragon->getArmature()->getPosition(), jb::Vec2(-300, 100));
     step(10);
-    EXPECT_NE(dragon->getChildByTag(DragonLayer::kSparkTag), nullptr);
-    EXPECT_EQ(dragon->getChildByTag(DragonLayer::kSparkTag)->getZOrder(), DragonLayer::kSparkZ);
+    // One emitter gives off the sparks the whole flight, kept at the head; none is made per frame.
+    jb::RefPtr<jb::ParticleSystem> sparks(dragon->getSparks());
+    ASSERT_TRUE(sparks);
+    EXPECT_EQ(dragon->getChildByTag(DragonLayer::kSparkTag), sparks.get());
+    EXPECT_EQ(sparks->getZOrder(), DragonLayer::kSparkZ);
+    EXPECT_GT(sparks->getParticleCount(), 0);
+    const size_t children = dragon->getChildren().size();
+    auto headOnScreen = [&]() {
+        const jb::Bone* head = dragon->getArmature()->getBone(DragonLayer::kHeadBone);
+        return dragon->convertToNodeSpace(dragon->getArmature()->convertToWorldSpace(head->getWorldPosition()));
+    };
 
     bool reared = false;
+    int mostSparks = 0;
     for (int frame = 0; frame < 900 && !dragon->isClosed(); ++frame) {
+        // The layer's update puts the emitter where the head is before the armature moves on.
+        const jb::Vec2 head = headOnScreen();
         step();
-        if (!dragon->isClosed() && dragon->getArmature()->getPosition() == jb::Vec2(150, 250)) {
+        if (dragon->isClosed()) break;
+        EXPECT_EQ(dragon->getSparks(), sparks.get());
+        EXPECT_EQ(dragon->getChildren().size(), children);
+        EXPECT_NEAR(sparks->getPositionX(), head.x, 0.01f);
+        EXPECT_NEAR(sparks->getPositionY(), head.y, 0.01f);
+        mostSparks = std::max(mostSparks, sparks->getParticleCount());
+        if (dragon->getArmature()->getPosition() == jb::Vec2(150, 250)) {
             reared = true;
             EXPECT_FLOAT_EQ(dragon->getArmature()->getScale(), 0.25f);
         }
     }
     EXPECT_TRUE(reared);
+    // As dense as a burst of the file's at the head every frame: a 0.1 s burst of sparks living
+    // 0.8 s, emitted over 7 frames at 270 a second, 60 times a second, stays about 1500 strong.
+    EXPECT_GT(mostSparks, 1400);
+    EXPECT_LE(mostSparks, sparks->getTotalParticles());
     EXPECT_TRUE(dragon->isClosed());
     step();
     EXPECT_EQ(director()->sceneStackSize(), 1u);
