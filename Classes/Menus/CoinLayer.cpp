@@ -39,10 +39,7 @@ CoinLayer* CoinLayer::openOnRunningScene() {
 
 bool CoinLayer::init() {
     if (!Layer::init()) return false;
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, true);
 
     m_content = jb::Node::create();
     m_content->setPosition(screen::centre());

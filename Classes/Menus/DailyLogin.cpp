@@ -69,10 +69,7 @@ bool DailyLogin::init() {
         m_rewards[i] = rewardTable()[i];
         m_rewards[i].position = screen::ref(m_rewards[i].position.x, m_rewards[i].position.y);
     }
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, true);
 
     jb::Sprite* board = screen::sprite("daily/bkg.png");
     board->setPosition(screen::centre());

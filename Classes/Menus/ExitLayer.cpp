@@ -32,10 +32,7 @@ ExitLayer* ExitLayer::openOver(jb::Node* opener, int origin) {
 
 bool ExitLayer::init() {
     if (!Layer::init()) return false;
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, true);
 
     m_content = jb::Node::create();
     m_content->setPosition(screen::ref(0, 450));

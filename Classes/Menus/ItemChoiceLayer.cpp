@@ -27,10 +27,7 @@ bool ItemChoiceLayer::pickedAt(float y, int& k) {
 bool ItemChoiceLayer::init() {
     if (!Layer::init()) return false;
     m_count = shop::kPackCount;
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, false);
 
     jb::Sprite* backdrop = screen::sprite("up/bkgPoint.png");
     backdrop->setPosition(screen::ref(400, 230));

@@ -100,10 +100,7 @@ jb::Scene* LevelSelectLayer::scene() {
 
 bool LevelSelectLayer::init() {
     if (!Layer::init()) return false;
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, false);
     setKeypadEnabled(true);
 
     GameConfigData* profile = GameConfigData::sharedGameConfigData();

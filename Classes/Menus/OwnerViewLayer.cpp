@@ -52,10 +52,7 @@ bool OwnerViewLayer::init(const OwnerStyle& style, OwnerChoiceLayer* owner) {
     m_owner = owner;
     m_count = shop::ownerCount(style.kind);
 
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, false);
 
     jb::Sprite* backdrop = addPicture(this, "up/bkgPoint.png", 400, 230, -1111);
     const jb::Size size = backdrop->getContentSize();

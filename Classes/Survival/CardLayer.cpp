@@ -74,10 +74,7 @@ bool CardLayer::init() {
     for (int i = 0; i < kCardCount; ++i) m_cardPos[i] = screen::ref(kCardX[i], kCardY);
     m_deal = deal();
 
-    setTouchMode(TouchMode::OneByOne);
-    setTouchPriority(kTouchPriority);
-    setSwallowsTouches(true);
-    setTouchEnabled(true);
+    takeTouchesOneByOne(kTouchPriority, true);
 
     buildFronts();
 

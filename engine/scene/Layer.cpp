@@ -76,6 +76,13 @@ void Layer::setSwallowsTouches(bool swallows) {
     if (running_ && touchEnabled_) updateRegistration();
 }
 
+void Layer::takeTouchesOneByOne(int priority, bool swallows) {
+    setTouchMode(TouchMode::OneByOne);
+    setTouchPriority(priority);
+    setSwallowsTouches(swallows);
+    setTouchEnabled(true);
+}
+
 bool Layer::onTouchBegan(Touch*) { return false; }
 void Layer::onTouchMoved(Touch*) {}
 void Layer::onTouchEnded(Touch*) {}

@@ -32,6 +32,9 @@ public:
     int getTouchPriority() const { return touchPriority_; }
     void setSwallowsTouches(bool swallows);
     bool isSwallowsTouches() const { return swallowsTouches_; }
+    // Takes touches one by one at this priority, swallowing the claimed ones or not: the setup of
+    // every dialog and scrolling list.
+    void takeTouchesOneByOne(int priority, bool swallows);
     // Registers with the dispatcher as the settings say; override to register differently.
     virtual void registerWithTouchDispatcher();
 
