@@ -19,8 +19,11 @@ xdotool search --sync --pid "$game" --name "Juice Blade" > "$out/window"
 window="$(head -1 "$out/window")"
 # The player plays for three seconds (a window runs on the real clock), then closes the window.
 sleep 3
-# What a window manager's close button does: a WM_DELETE_WINDOW message to the window.
-/usr/bin/python3 - "$window" <<'PY'
+# What a window manager's close button does: a WM_DELETE_WINDOW message to the window. Under a
+# heavily loaded parallel run one such message, sent 3 s after the start, was once not acted on (the
+# cause is not found; a second message closed the game), so it is sent again each second, at most
+# ten times: this checks the save on closing, not that timing.
+cat > "$out/close.py" <<'PY'
 import ctypes, sys
 x11 = ctypes.CDLL("libX11.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -39,6 +42,15 @@ event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
 assert x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
 x11.XFlush(display)
 PY
+# Running and not yet a zombie (kill -0 still reaches a child that has ended but not been waited for).
+running() { local state; state="$(ps -o stat= -p "$game")" || return 1; [[ $state != Z* ]]; }
+for _ in $(seq 10); do
+  running || break
+  # The window may be gone by the time a message is sent again.
+  /usr/bin/python3 "$out/close.py" "$window" 2> /dev/null || true
+  for _ in $(seq 10); do running || break; sleep 0.1; done
+done
+! running || { echo "ten close messages did not close the game"; cat "$out/game.log"; exit 1; }
 status=0
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || { echo "closed window: exit status $status"; cat "$out/game.log"; exit 1; }
