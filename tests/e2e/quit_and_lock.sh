@@ -9,6 +9,10 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$ou
 # A failed step says what it was and shows the end of the game's log.
 fail() { echo "$1"; [ -n "${2:-}" ] && grep -v ALSA "$2" | tail -20; exit 1; }
 
+# Waits up to 30 s for a condition on a running instance (a count of busy checks ran out before a
+# sanitizer build under load had written its first save).
+wait_for() { for _ in $(seq 600); do "$@" && return 0; sleep 0.05; done; return 1; }
+
 played() { sed -n 's/.*<totalGameTime value="\([0-9-]*\)"\/>.*/\1/p' "$1/config.xml"; }
 
 # A quit at frame 301 comes 5 s after the start.
@@ -24,7 +28,8 @@ for signal in TERM INT; do
   "$JB_BIN" --headless --data-dir "$out/$signal" --scene level:0 --input "$out/away.txt" \
     2> "$out/$signal.log" & game=$!
   pids+=("$game")
-  for _ in $(seq 100000); do grep -qs '<totalGameTime value="1"/>' "$out/$signal/config.xml" && break; done
+  wait_for grep -qs '<totalGameTime value="1"/>' "$out/$signal/config.xml" \
+    || fail "SIG$signal: no save from the background at frame 61" "$out/$signal.log"
   before="$(stat -c %i "$out/$signal/config.xml")"
   kill -"$signal" "$game" || fail "SIG$signal: the game was gone before the signal" "$out/$signal.log"
   status=0
@@ -37,7 +42,7 @@ done
 "$JB_BIN" --headless --data-dir "$out/shared" 2> "$out/first.log" & first=$!
 pids+=("$first")
 # Its first save comes after it took the lock.
-for _ in $(seq 100000); do [ -f "$out/shared/config.xml" ] && break; done
+wait_for [ -f "$out/shared/config.xml" ] || fail "the first instance wrote no save" "$out/first.log"
 ! flock -n "$out/shared/juiceblade.lock" true || { echo "the first instance holds no lock"; exit 1; }
 # Stopped, it still holds the lock, and none of its own saves can change the file.
 kill -STOP "$first" || fail "the first instance ended by itself" "$out/first.log"
