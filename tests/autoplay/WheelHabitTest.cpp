@@ -5,19 +5,8 @@
 #include "AutoPlay/WheelHabit.h"
 #include "Fight/LoadingLayer.h"
 #include "Menus/LuckySpinLayer.h"
-#include "platform/UserDefault.h"
 
-class WheelHabitTest : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        jb::UserDefault::instance().reload();
-    }
-    void TearDown() override {
-        MenuTest::TearDown();
-        jb::UserDefault::instance().reload();
-    }
-};
+class WheelHabitTest : public MenuTestWithSettings {};
 
 // From the main menu, through the touch path only: the wheel while spins are stored, every spin
 // spun, back to the main menu and on to the levels; without spins straight to the levels.

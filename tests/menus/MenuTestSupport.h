@@ -9,6 +9,7 @@
 #include "ToolsFun/ToolsFun.h"
 #include "fx/ArmatureDataCache.h"
 #include "scene/Transition.h"
+#include "platform/UserDefault.h"
 
 // The menus on the headless director, each built the way the start-up loading screen builds it:
 // alone in a new scene that replaces the running one.
@@ -73,4 +74,18 @@ protected:
         step();
     }
     static jb::Node* menuItem(const MainMenu* menu, int tag) { return menu->getMenu()->getChildByTag(tag); }
+};
+
+// Menu tests of screens that keep values in the key-value store ("speedUp", "rewardIndex"): the
+// store is read afresh before and after each, so no test sees another's values.
+class MenuTestWithSettings : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        jb::UserDefault::instance().reload();
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        jb::UserDefault::instance().reload();
+    }
 };

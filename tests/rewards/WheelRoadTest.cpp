@@ -1,19 +1,8 @@
 #include "../menus/MenuTestSupport.h"
 #include "Menus/LuckySpinLayer.h"
-#include "platform/UserDefault.h"
 
 // The wheel as a player reaches it: the main menu's luck button, and back.
-class WheelRoadTest : public MenuTest {
-protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        jb::UserDefault::instance().reload();
-    }
-    void TearDown() override {
-        MenuTest::TearDown();
-        jb::UserDefault::instance().reload();
-    }
-};
+class WheelRoadTest : public MenuTestWithSettings {};
 
 TEST_F(WheelRoadTest, TheLuckButtonOpensTheWheelAndLeavingReturnsToAFreshMainMenu) {
     MainMenu* menu = showMenu();
