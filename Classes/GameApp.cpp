@@ -24,6 +24,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/DemoScene.h"
+#include "platform/Locale.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -104,6 +105,12 @@ jb::Scene* firstScene(const std::string& name) {
 
 GameApp::GameApp() = default;
 
+const char* GameApp::launchLanguage(const std::string& option) {
+    if (!option.empty()) return ToolsFun::languageOfTag(option);
+    if (!JniCall::deviceLanguage().empty()) return ToolsFun::languageOfTag(JniCall::deviceLanguage());
+    return ToolsFun::languageOfTag(jb::localeName());
+}
+
 GameApp::~GameApp() {
     ToolsFun::releaseTools();
     SpriteAniManager::releaseAniManager();
@@ -124,6 +131,7 @@ bool GameApp::applicationDidFinishLaunching() {
         m_autoPlayer = std::make_unique<AutoPlayer>(style, static_cast<uint32_t>(seed));
     }
     HttpClientNode::sharedHttpClient()->setServerUrl(options().analyticsUrl);
+    ToolsFun::sharedTools()->setLanguage(launchLanguage(options().language));
 
     jb::Scene* scene = firstScene(options().scene);
     if (!scene) return false;
@@ -139,7 +147,7 @@ void GameApp::saveProgress(GameConfigData* profile) {
 }
 
 void GameApp::applicationDidEnterBackground() {
-    jb::log("applicationDidEnterBackground");
+    jb::debugLog("applicationDidEnterBackground");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     saveProgress(profile);
     jb::AudioEngine::instance().pauseBackgroundMusic();
@@ -157,14 +165,14 @@ const char* GameApp::resourceProbe() const { return "languageXml/langueEnglishVa
 void GameApp::applicationWillTerminate() {
     // Items used in the running fight and the play time would otherwise be lost or refunded.
     if (!GameConfigData::isLoaded()) return;
-    jb::log("applicationWillTerminate");
+    jb::debugLog("applicationWillTerminate");
     saveProgress(GameConfigData::sharedGameConfigData());
 }
 
 void GameApp::applicationWillEnterForeground() {
     jb::Director::getInstance()->startAnimation();
     jb::AudioEngine::instance().resumeAllEffects();
-    jb::log("applicationWillEnterForeground");
+    jb::debugLog("applicationWillEnterForeground");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
     // Fights play no music: nothing is resumed while one exists.

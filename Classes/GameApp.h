@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/Application.h"
 
@@ -24,6 +25,10 @@ public:
     void applicationWillEnterForeground() override;
     void applicationWillTerminate() override;
     const char* resourceProbe() const override;
+
+    // The language of the texts (a ToolsFun language): --language (option "en" or "zh"), else
+    // the device's as the phone's host told it, else the locale's.
+    static const char* launchLanguage(const std::string& option);
 
 private:
     // Adds the foreground seconds since the last entry to the play time and saves the profile.

@@ -88,7 +88,7 @@ bool DailyLogin::init() {
 
     setCurrentReward();
     const DailyData& stored = *GameConfigData::sharedGameConfigData()->getDailyData();
-    jb::log("DailyLogin: opens on step %d (last collected %d/%d)", stored.index, stored.month, stored.day);
+    jb::debugLog("DailyLogin: opens on step %d (last collected %d/%d)", stored.index, stored.month, stored.day);
     return true;
 }
 

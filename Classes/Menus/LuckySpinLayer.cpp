@@ -442,7 +442,7 @@ void LuckySpinLayer::grantReward() {
         default: break;
     }
     profile->writeData();
-    jb::log("LuckySpinLayer: spin pays cell %d (kind %d, amount %d)", m_drawn->index, m_drawn->kind, amount);
+    jb::debugLog("LuckySpinLayer: spin pays cell %d (kind %d, amount %d)", m_drawn->index, m_drawn->kind, amount);
     celebrate(m_drawn->kind);
     jb::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
 }

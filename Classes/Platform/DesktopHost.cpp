@@ -12,7 +12,7 @@ bool DesktopHost::callVoidMethod(const char* name) {
         jb::Director::getInstance()->end();
         return true;
     }
-    jb::log("desktop host: %s is only offered by the phone's host", name);
+    jb::debugLog("desktop host: %s is only offered by the phone's host", name);
     return false;
 }
 

@@ -126,7 +126,7 @@ std::string HttpClientNode::getPlatformInf() {
                                     {"version", host->getSystemVersion()},
                                     {"position", host->getPos()},
                                     {"comm", host->getComm()}});
-    jb::log("buffer = %s", body.c_str());
+    jb::debugLog("buffer = %s", body.c_str());
     return body;
 }
 
@@ -145,7 +145,7 @@ void HttpClientNode::loginReq() {
                                     {"gameName", host->getGameName()},
                                     {"gameSp", host->getSpName()},
                                     {"gameVer", host->getGameVersionCode()}});
-    jb::log("loginBufferSend = %s", body.c_str());
+    jb::debugLog("loginBufferSend = %s", body.c_str());
     post(kLoginPath, body, nullptr);
 }
 
@@ -161,14 +161,14 @@ void HttpClientNode::eventSend(int kind, int value, std::string text1, std::stri
                                     {"ext1", std::to_string(value)},
                                     {"ext2", std::move(text1)},
                                     {"ext3", std::move(text2)}});
-    jb::log("eventbuffer = %s%s", path, body.c_str());
+    jb::debugLog("eventbuffer = %s%s", path, body.c_str());
     post(path, body, nullptr);
 }
 
 void HttpClientNode::gainReward(std::string code) {
     std::string body = requestBody({{"prizeStr", code}, {"roleId", std::to_string(userId())}});
     std::string shown = requestBody({{"prizeStr", maskRewardCode(code)}, {"roleId", std::to_string(userId())}});
-    jb::log("bufferSend = %s", shown.c_str());
+    jb::debugLog("bufferSend = %s", shown.c_str());
     if (serverUrl_.empty()) {
         // No server to ask: the host's waiting dialog must still close.
         JniCall::sharedJniCall()->progressDialogDismiss("netError");

@@ -8,6 +8,7 @@ JniCall* JniCall::m_singleObject = nullptr;
 
 namespace {
 HostBridge* gHostBridge = nullptr;
+std::string gDeviceLanguage;
 }
 
 JniCall* JniCall::sharedJniCall() {
@@ -62,3 +63,7 @@ void JniCall::nativeCloseApp() {
     jb::platformLog(jb::LogPriority::Debug, "pulmox", " Game exit!!!");
     jb::Director::getInstance()->end();
 }
+
+void JniCall::setDeviceLanguage(const std::string& tag) { gDeviceLanguage = tag; }
+
+const std::string& JniCall::deviceLanguage() { return gDeviceLanguage; }

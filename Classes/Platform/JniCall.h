@@ -38,6 +38,10 @@ public:
     // What the host's natives do in the game.
     static void nativeCloseApp();
     static void rewardRequest(const std::string& code);
+    // The device's language as the host tells it before the game starts (a tag such as
+    // "zh-CN" or "en"); "" until it does. The launch shows the texts in it (GameApp).
+    static void setDeviceLanguage(const std::string& tag);
+    static const std::string& deviceLanguage();
 
 private:
     JniCall() = default;

@@ -205,4 +205,10 @@ JNIEXPORT void JNICALL Java_com_utils_classes_Utils_rewardRequest(JNIEnv* env, j
     JniCall::rewardRequest(toUtf8(env, code));
 }
 
+// The host calls it with the device's language (Locale.getDefault().toLanguageTag()) before the
+// renderer starts the game.
+JNIEXPORT void JNICALL Java_com_utils_classes_Utils_nativeSetLanguage(JNIEnv* env, jclass, jstring tag) {
+    JniCall::setDeviceLanguage(toUtf8(env, tag));
+}
+
 }  // extern "C"

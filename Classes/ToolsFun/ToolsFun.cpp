@@ -39,7 +39,8 @@ const char* const gLangueValueKey[kLanguageKeyCapacity] = {
 const char* const ToolsFun::kChineseFile = "languageXml/langueChineseValue.xml";
 const char* const ToolsFun::kEnglishFile = "languageXml/langueEnglishValue.xml";
 const char* const ToolsFun::kNameFile = "languageXml/nameConfig.xml";
-const char* const ToolsFun::kCurrentLanguage = "CHINES";
+const char* const ToolsFun::kChineseLanguage = "CHINES";
+const char* const ToolsFun::kEnglishLanguage = "ENGLISH";
 
 ToolsFun* ToolsFun::m_singleObject = nullptr;
 
@@ -128,7 +129,7 @@ std::string ToolsFun::getLanguageValue(SK::StringKey key) const {
     const int index = static_cast<int>(key);
     const char* name = (index >= 0 && index < kLanguageKeyCapacity) ? gLangueValueKey[index] : nullptr;
     if (!name) return "defaultTest";
-    if (language_ == "CHINES") {
+    if (language_ == kChineseLanguage) {
         auto found = chineseTable_.find(name);
         if (found != chineseTable_.end()) return found->second;
         return "defaultTest";
@@ -138,6 +139,10 @@ std::string ToolsFun::getLanguageValue(SK::StringKey key) const {
     auto chinese = chineseTable_.find(name);
     if (chinese != chineseTable_.end()) return chinese->second;
     return "defaultTest";
+}
+
+const char* ToolsFun::languageOfTag(const std::string& tag) {
+    return tag.compare(0, 2, "zh") == 0 ? kChineseLanguage : kEnglishLanguage;
 }
 
 std::string ToolsFun::getRandXing() const { return randomEntry(surnames_); }

@@ -103,9 +103,14 @@ public:
 
     // The Chinese file, the English file, then the name list.
     void readXmlData();
+    // The Chinese language looks in the Chinese table only; any other looks in the English
+    // table first, then in the Chinese one.
     std::string getLanguageValue(SK::StringKey key) const;
-    // The build runs in kCurrentLanguage; another language looks in its own table first.
     void setLanguage(const std::string& language) { language_ = language; }
+    const std::string& getLanguage() const { return language_; }
+    // kChineseLanguage for a language tag or locale that starts with "zh" ("zh", "zh_CN.UTF-8",
+    // "zh-TW"), kEnglishLanguage for any other, the empty one included.
+    static const char* languageOfTag(const std::string& tag);
 
     std::string getRandXing() const;   // "" while the surname list is empty
     std::string getRandMing() const;   // "" while the given-name list is empty
@@ -120,7 +125,8 @@ public:
     static const char* const kChineseFile;
     static const char* const kEnglishFile;
     static const char* const kNameFile;
-    static const char* const kCurrentLanguage;
+    static const char* const kChineseLanguage;   // "CHINES"
+    static const char* const kEnglishLanguage;   // "ENGLISH"
 
 private:
     ToolsFun() = default;
@@ -129,7 +135,7 @@ private:
     void loadNameList(const char* path);
 
     jb::Size sceneSize_{480, 320};
-    std::string language_ = kCurrentLanguage;
+    std::string language_ = kChineseLanguage;   // until the launch chooses
     std::map<std::string, std::string> englishTable_;
     std::map<std::string, std::string> chineseTable_;
     std::vector<std::string> surnames_;

@@ -11,11 +11,19 @@ std::mutex gLogMutex;
 LogSink gSink = nullptr;
 void* gSinkUser = nullptr;
 bool gQuiet = false;
+bool gVerbose = false;
 
-void emit(const char* prefix, const char* line) {
+// Sinks see every line; stderr sees debug lines only in verbose mode.
+void emit(const char* prefix, const char* line, bool debug) {
     std::lock_guard<std::mutex> lock(gLogMutex);
-    if (!gQuiet) std::fprintf(stderr, "%s%s\n", prefix, line);
+    if (!gQuiet && (gVerbose || !debug)) std::fprintf(stderr, "%s%s\n", prefix, line);
     if (gSink) gSink(line, gSinkUser);
+}
+
+void emitFormatted(bool debug, const char* format, va_list args) {
+    char buffer[2048];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    emit("[jb] ", buffer, debug);
 }
 
 const char* priorityLetter(LogPriority p) {
@@ -31,12 +39,17 @@ const char* priorityLetter(LogPriority p) {
 }  // namespace
 
 void log(const char* format, ...) {
-    char buffer[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    emitFormatted(false, format, args);
     va_end(args);
-    emit("[jb] ", buffer);
+}
+
+void debugLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emitFormatted(true, format, args);
+    va_end(args);
 }
 
 void platformLog(LogPriority priority, const char* tag, const char* format, ...) {
@@ -49,7 +62,7 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
     std::snprintf(line, sizeof line, "%s: %s", tag, text);
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%s/", priorityLetter(priority));
-    emit(prefix, line);
+    emit(prefix, line, priority < LogPriority::Warn);
 }
 
 void setLogSink(LogSink sink, void* user) {
@@ -61,6 +74,11 @@ void setLogSink(LogSink sink, void* user) {
 void setLogQuiet(bool quiet) {
     std::lock_guard<std::mutex> lock(gLogMutex);
     gQuiet = quiet;
+}
+
+void setLogVerbose(bool verbose) {
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    gVerbose = verbose;
 }
 
 }  // namespace jb

@@ -93,7 +93,7 @@ public:
             error = "cannot draw in the window";
             return false;
         }
-        log("drawing with %s", renderer->backendName());
+        debugLog("drawing with %s", renderer->backendName());
         Director::getInstance()->setRenderer(std::move(renderer));
         return true;
     }
@@ -285,6 +285,7 @@ int runApplication(Application& app, int argc, char** argv) {
             return 2;
         case CommandLineResult::Run: break;
     }
+    setLogVerbose(options.verbose);
 
     std::vector<InputEvent> script;
     if (!options.inputFile.empty()) {
@@ -360,7 +361,7 @@ int runApplication(Application& app, int argc, char** argv) {
                                            [](const auto& s) { return s.second < 0; });
     while (launched && !director->hasEnded()) {
         if (gStopSignal) {
-            log("signal %d: quitting", int(gStopSignal));
+            debugLog("signal %d: quitting", int(gStopSignal));
             break;
         }
         ++frame;

@@ -23,6 +23,8 @@ struct LaunchOptions {
     int64_t clockStart = 0;              // seconds since the epoch
     std::string renderer;                // "pixman", "sdl" or "" (headless pixman; a window: the GPU
                                          // unless its GL draws on the CPU)
+    std::string language;                // "en", "zh" or "" (the locale decides)
+    bool verbose = false;                // debug and platform log lines on stderr too
 };
 
 // The application object: the engine calls it at launch and on background/foreground switches.

@@ -14,7 +14,7 @@ const char* commandLineUsage() {
     return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
            "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
-           "                  [--renderer pixman|sdl] [--help] [--version]\n";
+           "                  [--renderer pixman|sdl] [--language en|zh] [--verbose] [--help] [--version]\n";
 }
 
 std::string commandLineHelp() {
@@ -33,6 +33,8 @@ std::string commandLineHelp() {
         {"--analytics URL", "base URL of the analytics server (default: telemetry off)"},
         {"--clock \"YYYY-MM-DD HH:MM:SS\"", "the wall clock the game reads starts at this local time"},
         {"--renderer pixman|sdl", "draw with pixman or SDL (default: pixman headless; a window the GPU, or pixman if its GL runs on the CPU)"},
+        {"--language en|zh", "the language of the texts (default: the locale's, Chinese for zh*, else English)"},
+        {"--verbose", "also print the course of things on stderr (requests, platform log); default: problems only"},
         {"--help", "print this help and exit"},
         {"--version", "print the version and exit"},
     };
@@ -180,6 +182,14 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
                 error = "--renderer takes pixman or sdl, not '" + printable(o.renderer) + "'";
                 return CommandLineResult::Error;
             }
+        } else if (name == "--language") {
+            if (!take(o.language)) return CommandLineResult::Error;
+            if (o.language != "en" && o.language != "zh") {
+                error = "--language takes en or zh, not '" + printable(o.language) + "'";
+                return CommandLineResult::Error;
+            }
+        } else if (name == "--verbose" && !inlineValue) {
+            o.verbose = true;
         } else {
             error = "unknown option " + printable(arg);
             return CommandLineResult::Error;

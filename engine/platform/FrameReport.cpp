@@ -8,6 +8,7 @@
 #include "base/Report.h"
 #include "render/Renderer.h"
 #include "scene/Scene.h"
+#include "scene/VisibleTexts.h"
 
 namespace jb {
 
@@ -68,6 +69,7 @@ nlohmann::ordered_json frameReport(long frames) {
         for (Node* child : scene->getChildren()) layers.push_back(child->className());
     }
     out["sceneChildren"] = layers;
+    out["texts"] = scene ? visibleTexts(scene) : std::vector<std::string>();
     out["scenesVisited"] = director->scenesVisited();
     out["sceneFrames"] = director->sceneFrames();
     if (director->scenesVisitedDropped() > 0) out["scenesVisitedDropped"] = director->scenesVisitedDropped();

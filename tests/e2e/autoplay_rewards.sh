@@ -7,7 +7,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
 start() {   # name, clock, frames
-  "$JB_BIN" --headless --data-dir "$out/data" --seed 11 --autoplay --clock "$2" --frames "$3" \
+  "$JB_BIN" --headless --verbose --data-dir "$out/data" --seed 11 --autoplay --clock "$2" --frames "$3" \
     --report "$out/$1.json" > "$out/$1.log" 2>&1
 }
 start first "2025-06-01 10:00:00" 1760   # on the way into level 0, before its tips

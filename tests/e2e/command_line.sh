@@ -28,6 +28,13 @@ ln -s "$JB_SRC/Resources" "$out/elsewhere/assets"
 if grep -E "can not (read|load)" "$out/relative.log"; then echo "a relative --resources lost files"; exit 1; fi
 [ -f "$out/elsewhere/saves/config.xml" ] || { echo "the relative --data-dir holds no save"; exit 1; }
 
+# By default stderr carries problems only; --verbose adds the course of things: the requests
+# (built even with telemetry off) and the platform log.
+if grep -E "buffer = |^D/pulmox: " "$out/relative.log"; then echo "a default run printed debug lines"; exit 1; fi
+"$JB_BIN" --headless --verbose --data-dir "$out/verbose" --frames 240 2> "$out/verbose.log"
+grep -q '^\[jb\] buffer = requestxml=' "$out/verbose.log" && grep -q '^D/pulmox: ' "$out/verbose.log" \
+  || { echo "--verbose printed no request or platform line:"; cat "$out/verbose.log"; exit 1; }
+
 # Resources that are not there, or not the game's: status 2 before anything runs.
 mkdir "$out/empty"
 expect 2 "--resources $out/missing is not a folder" "$JB_BIN" --headless --data-dir "$out/d" --resources "$out/missing" --frames 2
@@ -44,6 +51,7 @@ expect 2 "unknown event '\\x1b[31mred'" "$JB_BIN" --headless --data-dir "$out/d"
 /usr/bin/python3 -c 'print("1 " + "x" * 100000)' > "$out/long.txt"
 expect 2 "..." "$JB_BIN" --headless --data-dir "$out/d" --input "$out/long.txt" --frames 2
 [ "$(wc -c < "$out/stderr")" -lt 400 ] || { echo "a long input line was not cut"; exit 1; }
+expect 2 "--language takes en or zh, not 'fr'" "$JB_BIN" --headless --data-dir "$out/d" --language fr --frames 2
 expect 2 "unknown option --bad\\x07\\n" "$JB_BIN" $'--bad\a\n' --headless
 if grep -q $'\a' "$out/stderr"; then echo "a control byte reached the terminal"; exit 1; fi
 

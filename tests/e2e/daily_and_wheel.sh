@@ -15,7 +15,7 @@ tap() { echo "$1 down 0 $2 $3"; echo "$(($1 + 3)) up 0 $2 $3"; }
 tap 200 240 57 > "$out/collect.txt"   # the dialog's GET, once the main menu shows it
 
 start() {   # name, clock, frames, input
-  "$JB_BIN" --headless --data-dir "$data" --seed 5 --clock "$2" --frames "$3" ${4:+--input "$4"} \
+  "$JB_BIN" --headless --verbose --data-dir "$data" --seed 5 --clock "$2" --frames "$3" ${4:+--input "$4"} \
     --report "$out/$1.json" > "$out/$1.log" 2>&1
 }
 

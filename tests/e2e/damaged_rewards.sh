@@ -21,7 +21,7 @@ tap() { echo "$1 down 0 $2 $3"; echo "$(($1 + 3)) up 0 $2 $3"; }
 } > "$out/input.txt"
 
 start() {   # name, data, clock, frames, input
-  "$JB_BIN" --headless --data-dir "$out/$2" --seed 9 --clock "$3" --frames "$4" ${5:+--input "$5"} \
+  "$JB_BIN" --headless --verbose --data-dir "$out/$2" --seed 9 --clock "$3" --frames "$4" ${5:+--input "$5"} \
     --report "$out/$1.json" > "$out/$1.log" 2>&1 || { echo "$1 exited $?"; cat "$out/$1.log"; exit 1; }
 }
 

@@ -59,7 +59,7 @@ levels_shot=$((shift + 5090))
 dialog_shot=$((shift + 5190))
 
 status=0
-"$JB_BIN" --headless --data-dir "$out/data" --seed 7 --input "$out/road.txt" --frames $((shift + 6000)) \
+"$JB_BIN" --headless --verbose --data-dir "$out/data" --seed 7 --input "$out/road.txt" --frames $((shift + 6000)) \
   --screenshot "$out/levels.png@$levels_shot" --screenshot "$out/dialog.png@$dialog_shot" \
   --report "$out/road.json" > "$out/road.log" 2>&1 || status=$?
 [ "$status" = 0 ] || { echo "exit status $status"; tail -20 "$out/road.log"; exit 1; }

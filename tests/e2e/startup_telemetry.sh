@@ -12,7 +12,7 @@ trap 'kill "$collector_pid" 2>/dev/null || true; rm -rf "$out"' EXIT
 read -r listening <&3
 url="http://${listening#listening on }"
 
-"$JB_BIN" --headless --seed 7 --frames 60 --data-dir "$out/data" --analytics "$url" 2>"$out/first.log"
+"$JB_BIN" --headless --verbose --seed 7 --frames 60 --data-dir "$out/data" --analytics "$url" 2>"$out/first.log"
 "$collector" --db "$out/collector.db" --dump > "$out/first.json"
 jq -e -s 'length == 1 and .[0].path == "/datacenter/role.do" and .[0].kind == "user"
           and (.[0].data | keys_unsorted) == ["deviceId","appId","gameName","gameSp","gameVer","version","position","comm"]

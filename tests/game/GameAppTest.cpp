@@ -3,6 +3,7 @@
 #include "GameApp.h"
 #include "GameTestSupport.h"
 #include "LogoLayer.h"
+#include "Platform/JniCall.h"
 #include "Survival/PauseLayer.h"
 #include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
@@ -42,6 +43,7 @@ TEST_F(GameAppTest, LaunchRunsTheLogoSceneWhichStartsTheProfileAndTheClock) {
     jb::LaunchOptions options;
     options.seedGiven = true;
     options.seed = 1234;
+    options.language = "zh";
     app().setOptions(options);
     ASSERT_TRUE(app().applicationDidFinishLaunching());
     const long firstDraw = lrand48();
@@ -64,6 +66,58 @@ TEST_F(GameAppTest, LaunchRunsTheLogoSceneWhichStartsTheProfileAndTheClock) {
     EXPECT_EQ(profile->getLogInTime(), static_cast<int64_t>(kNow));
     EXPECT_EQ(profile->getEnterTime(), static_cast<int64_t>(kNow));
     EXPECT_EQ(GameConfigData().getFirstLogin(), 1) << "saved with the next save only";
+}
+
+TEST_F(GameAppTest, TheLanguageIsTheOptionsElseTheDevicesElseTheLocales) {
+    const char* const zh = ToolsFun::kChineseLanguage;
+    const char* const en = ToolsFun::kEnglishLanguage;
+    struct Case {
+        const char* option;
+        const char* device;
+        const char* lcAll;         // null: not set
+        const char* lcMessages;
+        const char* lang;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"", "", nullptr, nullptr, "C", en},
+        {"", "", nullptr, nullptr, "en_US.UTF-8", en},
+        {"", "", nullptr, nullptr, "zh_CN.UTF-8", zh},
+        {"", "", nullptr, nullptr, nullptr, en},
+        {"", "", "", "zh_TW.UTF-8", "en_US.UTF-8", zh},      // an empty variable counts as unset
+        {"", "", "en_GB.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", en},
+        {"", "", "C", nullptr, "zh_CN.UTF-8", en},
+        {"en", "", nullptr, nullptr, "zh_CN.UTF-8", en},
+        {"zh", "", nullptr, nullptr, "C", zh},
+        {"", "zh-CN", nullptr, nullptr, "C", zh},
+        {"", "en", nullptr, nullptr, "zh_CN.UTF-8", en},
+        {"en", "zh-CN", nullptr, nullptr, "zh_CN.UTF-8", en},
+    };
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? value : "", value != nullptr});
+    }
+    auto put = [](const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        put("LC_ALL", c.lcAll);
+        put("LC_MESSAGES", c.lcMessages);
+        put("LANG", c.lang);
+        JniCall::setDeviceLanguage(c.device);
+        EXPECT_STREQ(GameApp::launchLanguage(c.option), c.language)
+            << "option '" << c.option << "' device '" << c.device << "' LC_ALL " << (c.lcAll ? c.lcAll : "-")
+            << " LC_MESSAGES " << (c.lcMessages ? c.lcMessages : "-") << " LANG " << (c.lang ? c.lang : "-");
+    }
+    JniCall::setDeviceLanguage("");
+    for (const Saved& s : saved) put(s.name, s.set ? s.value.c_str() : nullptr);
 }
 
 TEST_F(GameAppTest, BackgroundAddsTheForegroundSecondsAndSaves) {

@@ -137,6 +137,25 @@ TEST_F(JavaHostTest, RewardCodesFromJavaReachTheServerAndTheAnswerReachesTheHost
     EXPECT_TRUE(logged("pulmox:  rewardRequest ****\"\xe7\x93\x9c success!"));
 }
 
+// The host tells the device's language before the game starts; without --language the launch
+// shows the texts in it, whatever the process's locale says.
+TEST_F(JavaHostTest, TheDevicesLanguageFromJavaChoosesTheTexts) {
+    struct Case {
+        const char* tag;
+        const char* language;
+    };
+    const Case cases[] = {{"zh-Hans-CN", "CHINES"}, {"en-US", "ENGLISH"}, {"zh", "CHINES"}, {"fr-FR", "ENGLISH"}};
+    for (const Case& c : cases) {
+        callStatic("tellLanguage", "(Ljava/lang/String;)V", string(c.tag));
+        auto text = static_cast<jstring>(
+            env_->CallStaticObjectMethod(driver_, env_->GetStaticMethodID(driver_, "launchLanguage", "()Ljava/lang/String;")));
+        ASSERT_FALSE(env_->ExceptionCheck()) << describe();
+        const char* chars = env_->GetStringUTFChars(text, nullptr);
+        EXPECT_STREQ(chars, c.language) << c.tag;
+        env_->ReleaseStringUTFChars(text, chars);
+    }
+}
+
 #else
 TEST(JavaHostTest, NeedsAJdk) { GTEST_SKIP() << "built without a JDK"; }
 #endif

@@ -31,7 +31,7 @@ day 08 300 --input "$work/gift.txt" --screenshot "$dest/daily-gift-step.png@190"
 
 # The evening of day 8: no dialog; the luck button after the intro, three spins at normal speed.
 { tap 480 39 32; tap 620 240 113; tap 1100 240 113; tap 1500 240 113; } > "$work/wheel.txt"
-"$bin" --headless --data-dir "$work/data" --seed 5 --clock "2025-06-08 20:00:00" --frames 1830 \
+"$bin" --headless --verbose --data-dir "$work/data" --seed 5 --clock "2025-06-08 20:00:00" --frames 1830 \
   --input "$work/wheel.txt" --screenshot "$dest/wheel-rest.png@600" --screenshot "$dest/wheel-racing.png@700" \
   --screenshot "$dest/wheel-coin-rain.png@1000" --screenshot "$dest/wheel-flash.png@1802" \
   --screenshot "$dest/wheel-fireworks.png@1826" > "$work/last.log" 2>&1

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApp.h"
 #include "GameData/GameConfigData.h"
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
@@ -69,6 +70,10 @@ JNIEXPORT jboolean JNICALL Java_com_utils_classes_TestDriver_logged(JNIEnv* env,
         if (l == wanted) return JNI_TRUE;
     }
     return JNI_FALSE;
+}
+
+JNIEXPORT jstring JNICALL Java_com_utils_classes_TestDriver_launchLanguage(JNIEnv* env, jclass) {
+    return env->NewStringUTF(GameApp::launchLanguage(""));
 }
 
 }  // extern "C"

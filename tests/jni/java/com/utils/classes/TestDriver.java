@@ -13,6 +13,7 @@ public class TestDriver {
 
     public static void redeem(String code) { Utils.rewardRequest(code); }
     public static void closeApp() { Utils.nativeCloseApp(); }
+    public static void tellLanguage(String tag) { Utils.nativeSetLanguage(tag); }
 
     public static native void setUp(String dataDir, String serverUrl);
     public static native void deliverAnswers();
@@ -21,4 +22,5 @@ public class TestDriver {
     public static native void showRewardView();
     public static native int diamonds();
     public static native boolean logged(String line);
+    public static native String launchLanguage();
 }

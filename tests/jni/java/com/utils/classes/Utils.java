@@ -25,6 +25,7 @@ public class Utils {
 
     public static native void nativeCloseApp();
     public static native void rewardRequest(String code);
+    public static native void nativeSetLanguage(String tag);
 
     public static String takeCalls() {
         String joined = String.join("|", calls);
