@@ -342,8 +342,11 @@ int runApplication(Application& app, int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    // A stepped window shows the same moments as a headless run (screenshots of both sizes).
+    const bool stepped = options.headless || options.fixedStep;
+    if (stepped) Clock::setSimulated(true);
     if (options.clockGiven) Clock::startAt(double(options.clockStart));
-    director->setFixedTimeStep(options.headless);
+    director->setFixedTimeStep(stepped);
     AudioEngine::instance().init(!options.headless);
 
     int status = 0;

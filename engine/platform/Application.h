@@ -8,6 +8,7 @@ namespace jb {
 // Options of the command line (see README); the harness fills them before launching.
 struct LaunchOptions {
     bool headless = false;
+    bool fixedStep = false;              // --fixed-step: a window advances 1/60 s a frame, as headless
     std::string dataDir;
     std::string resources;
     bool seedGiven = false;

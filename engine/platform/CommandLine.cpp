@@ -14,7 +14,8 @@ const char* commandLineUsage() {
     return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
            "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
-           "                  [--renderer pixman|sdl] [--language en|zh] [--verbose] [--help] [--version]\n";
+           "                  [--renderer pixman|sdl] [--fixed-step] [--language en|zh] [--verbose]\n"
+           "                  [--help] [--version]\n";
 }
 
 std::string commandLineHelp() {
@@ -33,6 +34,7 @@ std::string commandLineHelp() {
         {"--analytics URL", "base URL of the analytics server (default: telemetry off)"},
         {"--clock \"YYYY-MM-DD HH:MM:SS\"", "the wall clock the game reads starts at this local time"},
         {"--renderer pixman|sdl", "draw with pixman or SDL (default: pixman headless; a window the GPU, or pixman if its GL runs on the CPU)"},
+        {"--fixed-step", "a window advances exactly 1/60 s a frame, as headless does"},
         {"--language en|zh", "the language of the texts (default: the locale's, Chinese for zh*, else English)"},
         {"--verbose", "also print the course of things on stderr (requests, platform log); default: problems only"},
         {"--help", "print this help and exit"},
@@ -111,6 +113,8 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
         if (name == "--version" && !inlineValue) return CommandLineResult::Version;
         if (name == "--headless" && !inlineValue) {
             o.headless = true;
+        } else if (name == "--fixed-step" && !inlineValue) {
+            o.fixedStep = true;
         } else if (name == "--data-dir") {
             if (!take(o.dataDir)) return CommandLineResult::Error;
         } else if (name == "--resources") {

@@ -27,7 +27,8 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     std::string error;
     ASSERT_EQ(parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed", "42", "--scene", "level:3",
                      "--frames", "120", "--input", "in.txt", "--screenshot", "a.png@60", "--screenshot", "b.png",
-                     "--report", "r.json", "--autoplay=casual", "--analytics", "http://localhost:1", "--renderer", "sdl"},
+                     "--report", "r.json", "--autoplay=casual", "--analytics", "http://localhost:1", "--renderer", "sdl",
+                     "--fixed-step"},
                     o, error),
               CommandLineResult::Run)
         << error;
@@ -44,15 +45,17 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     EXPECT_EQ(o.autoplay, "casual");
     EXPECT_EQ(o.analyticsUrl, "http://localhost:1");
     EXPECT_EQ(o.renderer, "sdl");
+    EXPECT_TRUE(o.fixedStep);
     LaunchOptions plain;
     EXPECT_EQ(plain.renderer, "");
+    EXPECT_FALSE(plain.fixedStep);
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--seed", "1x"},
         {"--screenshot", "a.png@"}, {"--autoplay=fast"}, {"stray"}, {"--headless=yes"},
-        {"--renderer", "opengl"}, {"--renderer"},
+        {"--renderer", "opengl"}, {"--renderer"}, {"--fixed-step=1"},
     };
     for (const auto& args : bad) {
         LaunchOptions o;
