@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Fight/DragonLayer.h"
+#include "Fight/SwipeGuide.h"
 #include "GameApp.h"
 #include "GameData/GameConfigData.h"
 #include "SpriteObject/MySpriteManager.h"
@@ -114,7 +115,9 @@ void FightLayer::addFightNodes(int monsterZ) {
 }
 
 void FightLayer::startSpriteManager() {
-    if (!m_spriteManager) m_spriteManager = std::make_unique<MySpriteManager>();
+    if (m_spriteManager) return;
+    m_spriteManager = std::make_unique<MySpriteManager>();
+    SwipeGuide::addTo(this);
 }
 
 // ------------------------------------------------------------------------------------- start

@@ -120,7 +120,7 @@ protected:
     // The monster node (at the origin) and the six juice-drop batches (capacity 29).
     void addFightNodes(int monsterZ);
 
-    // The sprite manager; created when play starts.
+    // The sprite manager; created when play starts, with the swipe guide of a new player.
     void startSpriteManager();
 
     // Transient effect sprites: kept in the effects list until their actions end.

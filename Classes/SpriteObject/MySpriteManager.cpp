@@ -152,6 +152,7 @@ void MySpriteManager::getMonsterWithTouchPos(const jb::Vec2& point, float angle)
         // A score callback may already have taken it away.
         if (!contains(monster)) continue;
         if (!getTouchPosWithSprite(point, monster) || !monster->canHurt()) continue;
+        ++m_bladeHits;
         const int id = monster->getMonsterId();
         const jb::Vec2 position = monster->getPosition();
         if (monster->isPitaya()) {
@@ -207,6 +208,7 @@ void MySpriteManager::getFruitWithTouchPos(const jb::Vec2& point, float angle) {
     for (auto& held : *scan) {
         MonsterSprite* monster = held.get();
         if (!contains(monster) || !getTouchPosWithSprite(point, monster)) continue;
+        ++m_bladeHits;
         cut->emplace_back(monster);
         fight->fruitCut(monster->getMonsterId(), monster->getPosition(), angle);
     }

@@ -29,6 +29,8 @@ public:
     void MonsterOutOfTouchPos(const jb::Vec2& point);
     // Survival mode: cuts everything the blade point is in.
     void getFruitWithTouchPos(const jb::Vec2& point, float angle);
+    // Monsters the blade point has met so far (cut, hurt or batted away).
+    int getBladeHits() const { return m_bladeHits; }
     void deleteOutOfWorldSps();
     // 1 while the fight is being left: the cut test and the misses report nothing more to it;
     // 0 (the start) reports them.
@@ -84,4 +86,5 @@ private:
     std::vector<std::unique_ptr<Batch>> m_scratch;
     size_t m_scratchInUse = 0;
     bool m_stopped = false;
+    int m_bladeHits = 0;
 };

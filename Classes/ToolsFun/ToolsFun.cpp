@@ -33,7 +33,7 @@ const char* const gLangueValueKey[kLanguageKeyCapacity] = {
     "LEVEL1",  "LEVEL2",  "LEVEL3",  "LEVEL4",  "LEVEL5",  "LEVEL6",  "LEVEL7",
     "LEVEL8",  "LEVEL9",  "LEVEL10", "LEVEL11", "LEVEL12", "LEVEL13", "LEVEL14",
     "LEVEL15", "LEVEL16", "LEVEL17", "LEVEL18", "LEVEL19", "LEVEL20", "LEVEL21",
-    "LEVEL22", "LEVEL23", "LEVEL24", "LEVEL25", "LEVEL26", "LEVEL27",
+    "LEVEL22", "LEVEL23", "LEVEL24", "LEVEL25", "LEVEL26", "LEVEL27", "SWIPE",
 };
 
 const char* const ToolsFun::kChineseFile = "languageXml/langueChineseValue.xml";

@@ -84,6 +84,8 @@ public:
         LEVEL25,
         LEVEL26,
         LEVEL27,
+        // The words beside the hand that shows a new player how to cut.
+        SWIPE,
         KEY_COUNT
     };
 };

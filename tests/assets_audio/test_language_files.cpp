@@ -20,6 +20,7 @@ bool loadXml(const std::string& name, tinyxml2::XMLDocument& doc) {
 std::vector<std::string> textKeys() {
     std::vector<std::string> keys = {"OK", "CRAZY", "ICE", "DOUBLE", "PITAYA", "BOMB"};
     for (int n = 0; n < 28; ++n) keys.push_back("LEVEL" + std::to_string(n));
+    keys.push_back("SWIPE");
     return keys;
 }
 

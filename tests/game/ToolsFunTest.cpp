@@ -58,7 +58,8 @@ TEST_F(ToolsFunTest, KeyStringsOfTheLanguageFiles) {
     EXPECT_STREQ(gLangueValueKey[SK::OK], "OK");
     EXPECT_STREQ(gLangueValueKey[SK::BOMB], "BOMB");
     for (int n = 0; n <= 27; ++n) EXPECT_EQ(gLangueValueKey[SK::LEVEL0 + n], "LEVEL" + std::to_string(n));
-    EXPECT_EQ(gLangueValueKey[34], nullptr);
+    EXPECT_STREQ(gLangueValueKey[SK::SWIPE], "SWIPE");
+    EXPECT_EQ(gLangueValueKey[SK::KEY_COUNT], nullptr);
     EXPECT_EQ(SK::LEVEL27, 33);
 }
 

@@ -263,8 +263,29 @@ def boss_light():
     return p.final()
 
 
+def hand():
+    """A white cartoon glove pointing up, the fingertip at (30, 7) of 96 x 128 pixels: it shows a new
+    player the swipe (the game places it by the fingertip)."""
+    p = Pic(96, 128)
+    finger = p.rrect(21, 5, 40, 64, 9.5)
+    curled = p.union(p.union(p.rrect(39, 42, 56, 68, 8), p.rrect(54, 48, 70, 72, 7.5)), p.rrect(67, 56, 82, 78, 7))
+    palm = p.rrect(18, 50, 80, 104, 18)
+    thumb = p.tube([(30, 88, 9), (17, 76, 8.5), (9, 62, 7.5)])
+    body = p.union(p.union(finger, curled), p.union(palm, thumb))
+    cuff = p.rrect(24, 98, 76, 117, 7)
+    outline = (35, 40, 70)
+    p.outlined(p.union(body, cuff), outline, outline, width=3.5)
+    p.fill(body, p.linear((255, 255, 255, 255), (200, 212, 235, 255), (20, 10), (80, 105)))
+    p.fill(cuff, p.vgrad((90, 170, 255, 255), (40, 100, 220, 255), 98, 117))
+    for seam in ([(40, 50), (40, 64)], [(55, 55), (55, 70)], [(68, 62), (68, 75)], [(26, 80), (33, 88)]):
+        p.fill(p.line(seam, 1.8), outline, 0.7)
+    p.gloss(finger, 0.6, 0.02, 0.45)
+    return p.final()
+
+
 def generate(res):
     f = res / "fight"
+    save_png(hand(), f / "hand.png")
     for k in range(4):
         save_jpg(scenery(k, dim=0.55), f / f"map{k}.jpg")
     for hero in range(3):

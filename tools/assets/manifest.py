@@ -67,7 +67,7 @@ def _table():
                                     "give1.png", "gongxi.png", "pingjia.png", "reward.png")]
     # fight
     t += ["fight/" + n for n in ("energyNode.png", "engrgyGif.png", "gif_back.png", "gif_front.png", "goal.png",
-                                 "headout.png", "panel.png", "pause.png", "pauseTitle.png", "skip.png",
+                                 "hand.png", "headout.png", "panel.png", "pause.png", "pauseTitle.png", "skip.png",
                                  "tipBoard.png")]
     t += _r("fight/head%d.png", range(3)) + _r("fight/map%d.jpg", range(4))
     t += ["fight/bossEffect/%s.png" % n for n in ("blink", "board", "light", "notice", "ring", "tip")]

@@ -67,10 +67,18 @@ GIVEN_NAMES = {
 }
 
 
+# Keys after LEVEL27.
+LATER_WORDS = [
+    # beside the hand that shows a new player the swipe, in the first fight
+    ("SWIPE", "滑动切水果！", "Swipe to slice!"),
+]
+
+
 def text_table(language):
     """(key, text) pairs of one language, 0 for Chinese, 1 for English, in key order."""
     rows = [(key, texts[language]) for key, *texts in WORDS]
     rows += [(f"LEVEL{n}", names[language]) for n, names in enumerate(LEVEL_NAMES)]
+    rows += [(key, texts[language]) for key, *texts in LATER_WORDS]
     return rows
 
 
