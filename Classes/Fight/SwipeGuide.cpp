@@ -10,6 +10,7 @@
 #include "base/Director.h"
 #include "platform/UserDefault.h"
 #include "scene/LabelBMFont.h"
+#include "render/Renderer.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -21,6 +22,8 @@ const jb::Vec2 kStrokeTo(60, 22);
 // The fingertip's place in the picture (anchor), and the picture's size on screen.
 const jb::Vec2 kFingertip(30.f / 96, 1 - 7.f / 128);
 constexpr float kHandScale = 1.0f;
+// How much of the stroke the streak behind the fingertip covers.
+constexpr float kTrailLength = 0.45f;
 // A fruit is taken once it is this far inside the screen (design points).
 constexpr float kTargetMargin = 30;
 
@@ -113,9 +116,28 @@ void SwipeGuide::update(float dt) {
     const float t = m_time / kStrokeTime;
     const float eased = 1 - (1 - t) * (1 - t);
     const jb::Vec2 fruit = convertToNodeSpace(m_fight->getMonsterNode()->convertToWorldSpace(m_target->getPosition()));
-    m_hand->setPosition(fruit + kStrokeFrom + (kStrokeTo - kStrokeFrom) * eased);
+    const jb::Vec2 stroke = kStrokeTo - kStrokeFrom;
+    m_trailHead = fruit + kStrokeFrom + stroke * eased;
+    m_trailTail = fruit + kStrokeFrom + stroke * std::max(0.f, eased - kTrailLength);
+    m_hand->setPosition(m_trailHead);
     const float fade = std::min({1.f, t / 0.15f, (1 - t) / 0.2f});
     m_hand->setOpacity(static_cast<uint8_t>(255 * fade));
+}
+
+void SwipeGuide::draw(jb::Renderer& renderer, const jb::AffineTransform& nodeToPixels) {
+    if (!m_hand->isVisible()) return;
+    const jb::Vec2 along = m_trailHead - m_trailTail;
+    const float length = along.length();
+    if (length < 1) return;
+    const jb::Vec2 side = jb::Vec2(-along.y, along.x) * (1 / length);
+    // Two wedges from the tail to the fingertip: a faint wide one and a bright narrow core.
+    const uint8_t opacity = m_hand->getOpacity();
+    const jb::Vec2 points[6] = {m_trailTail, m_trailHead + side * 5.f, m_trailHead - side * 5.f,
+                                m_trailTail, m_trailHead + side * 2.f, m_trailHead - side * 2.f};
+    const jb::Color4B edge = jb::Renderer::vertexColor(jb::Color3B(255, 255, 255), uint8_t(opacity * 0.35f));
+    const jb::Color4B core = jb::Renderer::vertexColor(jb::Color3B(255, 255, 255), uint8_t(opacity * 0.85f));
+    const jb::Color4B colors[6] = {edge, edge, edge, core, core, core};
+    renderer.drawColoredTriangles(points, colors, 6, nodeToPixels, jb::BlendFunc::premultiplied());
 }
 
 void SwipeGuide::onExit() {

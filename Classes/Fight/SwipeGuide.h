@@ -30,6 +30,8 @@ public:
     bool init(FightLayer* fight);
     void update(float dt) override;
     void onExit() override;
+    // The streak the fingertip leaves, under the hand.
+    void draw(jb::Renderer& renderer, const jb::AffineTransform& nodeToPixels) override;
 
     // --- for tests and the report
     bool isHandShown() const;
@@ -47,6 +49,7 @@ private:
     jb::LabelBMFont* m_words = nullptr;  // child; null when the font is missing
     MonsterSprite* m_target = nullptr;   // in the fight's monster list while not null
     float m_time = 0;                    // into the current stroke cycle
+    jb::Vec2 m_trailTail, m_trailHead;   // the streak (this node's space); drawn while the hand is
     bool m_learned = false;
     bool m_stored = false;
 };

@@ -8,8 +8,8 @@ trap 'rm -rf "$out"' EXIT
 play="$JB_SRC/tests/data/e2e/level0_play.txt"
 words="Swipe to slice!"
 
-# The three tips of level 0 closed, no swipe (the first presses of level0_play.txt, one more).
-{ grep -v '^#' "$play" | awk '$1 < 1400'; printf '1260 down 0 240 47\n1262 up 0 240 47\n'; } > "$out/tips.txt"
+# The three tips of level 0 closed, no swipe (the presses of level0_play.txt before its swipes).
+grep -v '^#' "$play" | awk '$1 < 1400' > "$out/tips.txt"
 printf '600 down 0 240 47\n602 up 0 240 47\n' > "$out/survival.txt"
 
 run() {   # NAME DATA FRAMES INPUT ARGS...

@@ -3,7 +3,7 @@
 # the logo, the main menu in its intro, in its idle loop and with both switches off, the level
 # select on each page for a fresh profile and for one with stars, and the exit dialog over the
 # main menu and over the level select. Every screen is reached through the touch path from a
-# start the game offers (a plain start, --scene menu or --scene levels).
+# start the game offers (a plain start, --scene menu or --scene levels), in English.
 #   tools/menus/screens.sh [OUT_DIR]     (JB_BIN: the game binary, default build/release/juiceblade)
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,7 +17,7 @@ clock="2027-01-03 12:00:00"
 game() {   # DATA_DIR ARGS...: a headless run on that day with a fixed seed
   local data="$1"
   shift
-  "$bin" --headless --data-dir "$data" --seed 5 --clock "$clock" "$@" > "$work/last.log" 2>&1
+  "$bin" --headless --data-dir "$data" --seed 5 --clock "$clock" --language en "$@" > "$work/last.log" 2>&1
 }
 fresh() {   # a copy of a prepared data folder
   rm -rf "$work/$2"
