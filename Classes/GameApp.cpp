@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Fight/GameLayer.h"
+#include "Fight/FightLayer.h"
 #include "Fight/LoadingLayer.h"
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
@@ -18,7 +18,6 @@
 #include "SpriteObject/SpriteAniManager.h"
 #include "StartLoading.h"
 #include "Survival/LoadSurvivalLayer.h"
-#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -154,8 +153,7 @@ void GameApp::applicationDidEnterBackground() {
     jb::Director::getInstance()->stopAnimation();
     // A running fight that nothing holds paused opens its pause screen.
     if (!profile->getPause()) {
-        if (GameLayer* fight = GameLayer::sharedGameLayer()) fight->showPause();
-        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) survival->showPause();
+        if (FightLayer* fight = FightLayer::sharedFightLayer()) fight->showPause();
     }
 }
 
@@ -176,6 +174,6 @@ void GameApp::applicationWillEnterForeground() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
     // Fights play no music: nothing is resumed while one exists.
-    if (profile->getMusicEnable() == 1 && !GameLayer::sharedGameLayer() && !SurvivalLayer::sharedSurvivalLayer())
+    if (profile->getMusicEnable() == 1 && !FightLayer::sharedFightLayer())
         jb::AudioEngine::instance().resumeBackgroundMusic();
 }

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "Fight/GameLayer.h"
+#include "Fight/FightLayer.h"
 #include "GameApp.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Sprite.h"
 
@@ -79,15 +77,6 @@ void CountLayer::go() {
 void CountLayer::close(float) {
     GameConfigData::sharedGameConfigData()->setPause(false);
     jb::Director::getInstance()->popScene();
-    if (m_gameKind == 1) {
-        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) {
-            survival->setLevelStart();
-        } else {
-            jb::log("CountLayer: no survival fight to start");
-        }
-    } else if (GameLayer* fight = GameLayer::sharedGameLayer()) {
+    if (FightLayer* fight = FightLayer::sharedFightLayer(m_gameKind == 1 ? 1 : 0, "CountLayer", "to start"))
         fight->setLevelStart();
-    } else {
-        jb::log("CountLayer: no level fight to start");
-    }
 }

@@ -50,6 +50,12 @@ bool FightLayer::init() {
     return true;
 }
 
+FightLayer* FightLayer::sharedFightLayer(int kind, const char* screen, const std::string& need) {
+    if (s_live && s_live->gameKind() == kind) return s_live;
+    jb::log("%s: no %s fight %s", screen, kind == 1 ? "survival" : "level", need.c_str());
+    return nullptr;
+}
+
 // ----------------------------------------------------------------------------------- helpers
 
 int FightLayer::random(int n) { return n > 0 ? int(lrand48() % n) : 0; }
@@ -165,6 +171,10 @@ void FightLayer::clearPatch() {
         if (effect->getParent()) effect->removeFromParentAndCleanup(true);
         effect->release();
     }
+}
+
+void FightLayer::clearAll() {
+    if (m_spriteManager) m_spriteManager->clearAllMonsters();
 }
 
 void FightLayer::remove(jb::Node* node) {

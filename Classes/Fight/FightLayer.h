@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fight/DrawLines.h"
+#include "Fight/FightResult.h"
 #include "Survival/ScreenSupport.h"
 #include "base/Types.h"
 
@@ -44,6 +45,9 @@ public:
 
     // The fight that lives now, of either kind, or null.
     static FightLayer* sharedFightLayer() { return s_live; }
+    // The live fight if it is of that kind (0 level, 1 survival); otherwise null, logged as
+    // "<screen>: no level fight <need>". The screens pushed over a fight reach it this way.
+    static FightLayer* sharedFightLayer(int kind, const char* screen, const std::string& need);
     // Puts a new fight alone in a new scene, replaces the running scene with it and begins it
     // (what the loading screens and a retry do); false, logged, without a fight.
     static bool runInNewScene(FightLayer* fight);
@@ -68,12 +72,18 @@ public:
     // --- the result
     virtual int getCurScore() const = 0;
     virtual int getCurCoin() const = 0;
+    // What the result screen records: stars, score, coins and (survival) the stage reached.
+    virtual FightResult getResult() const = 0;
+    // The item counters on the fight's buttons, read again from the profile (after a gift).
+    virtual void updateItem() {}
 
     // --- leaving
     virtual void quitLevel() = 0;
     virtual void retryLevel() = 0;
     // Removes every cut effect at once.
     void clearPatch();
+    // Takes every monster away at once.
+    void clearAll();
 
     // --- pushed screens (each over a picture of the fight, with the profile's pause flag set)
     void showPause();

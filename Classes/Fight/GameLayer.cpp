@@ -721,10 +721,6 @@ void GameLayer::publishResult() const {
 
 // ------------------------------------------------------------------------------ leave, retry
 
-void GameLayer::clearAll() {
-    if (m_spriteManager) m_spriteManager->clearAllMonsters();
-}
-
 void GameLayer::clearSword() {
     if (m_spriteManager) m_spriteManager->clearSwordMonsters();
 }

@@ -79,11 +79,11 @@ public:
     int getCurScore() const override { return m_score; }
     int getCurCoin() const override { return m_coin; }
     int getCurStar() const { return m_star; }
+    FightResult getResult() const override { return {m_star, m_score, m_coin, 0}; }
 
     // --- leaving
     void quitLevel() override;
     void retryLevel() override;
-    void clearAll();
     void clearSword();
 
     // --- pushed screens (each over a picture of the fight, with the profile's pause flag set)
@@ -93,7 +93,7 @@ public:
 
     // --- items
     void useItem(jb::Ref* sender);
-    void updateItem();
+    void updateItem() override;
 
     // --- special modes
     void showCrazy(float dt);

@@ -3,17 +3,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "Fight/GameLayer.h"
+#include "Fight/FightLayer.h"
 #include "GameData/GameConfigData.h"
 #include "Platform/HttpClientNode.h"
 #include "SpriteObject/MonsterSprite.h"
 #include "Survival/CardLayer.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "base/Scheduler.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
@@ -28,17 +26,11 @@ constexpr int kLabelZ = 99999999;
 const jb::Vec2 kEmptyStar[3] = {{310, 370}, {400, 380}, {490, 370}};
 const jb::Vec2 kFullStarStart[3] = {{50, 800}, {400, 900}, {750, 800}};
 
-// The fight layers of both kinds; a missing one is logged with what was asked of it.
-GameLayer* levelFight(const char* need) {
-    GameLayer* fight = GameLayer::sharedGameLayer();
-    if (!fight) jb::log("GameOver: no level fight for %s", need);
-    return fight;
-}
+int kindOf(int gameKind) { return gameKind == 1 ? 1 : 0; }
 
-SurvivalLayer* survivalFight(const char* need) {
-    SurvivalLayer* fight = SurvivalLayer::sharedSurvivalLayer();
-    if (!fight) jb::log("GameOver: no survival fight for %s", need);
-    return fight;
+// The fight of that kind; a missing one is logged with what was asked of it.
+FightLayer* fightOf(int gameKind, const char* need) {
+    return FightLayer::sharedFightLayer(kindOf(gameKind), "GameOver", std::string("for ") + need);
 }
 
 jb::LabelBMFont* addLabel(jb::Node* parent, const jb::Vec2& at, float scale) {
@@ -58,18 +50,8 @@ void report(int kind, int value, const std::string& text1, const std::string& te
 
 GameOver* GameOver::create() {
     FightResult result;
-    if (GameConfigData::sharedGameConfigData()->getGameKind() == 1) {
-        result.stars = 3;
-        if (SurvivalLayer* survival = survivalFight("the result")) {
-            result.coins = survival->getCurCoin();
-            result.score = survival->getCurScore();
-            result.stage = survival->getCurLevel();
-        }
-    } else if (GameLayer* fight = levelFight("the result")) {
-        result.stars = fight->getCurStar();
-        result.coins = fight->getCurCoin();
-        result.score = fight->getCurScore();
-    }
+    if (FightLayer* fight = fightOf(GameConfigData::sharedGameConfigData()->getGameKind(), "the result"))
+        result = fight->getResult();
     return createWithResult(result);
 }
 
@@ -170,7 +152,7 @@ void GameOver::showBanner() {
 void GameOver::recover() {
     m_panel->setVisible(true);
     if (m_gameKind == 0) {
-        if (GameLayer* fight = levelFight("clearing")) {
+        if (FightLayer* fight = fightOf(m_gameKind, "clearing")) {
             fight->clearPatch();
             fight->clearAll();
         }
@@ -243,11 +225,8 @@ void GameOver::showSparks(int star) {
 void GameOver::remove(jb::Node* node) { node->removeFromParentAndCleanup(true); }
 
 int GameOver::currentScore() const {
-    if (m_gameKind == 1) {
-        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) return survival->getCurScore();
-    } else if (GameLayer* fight = GameLayer::sharedGameLayer()) {
-        return fight->getCurScore();
-    }
+    const FightLayer* fight = FightLayer::sharedFightLayer();
+    if (fight && fight->gameKind() == kindOf(m_gameKind)) return fight->getCurScore();
     return m_result.score;
 }
 
@@ -274,11 +253,7 @@ void GameOver::showBadge() {
 }
 
 void GameOver::shakeEnd() {
-    if (m_gameKind == 1) {
-        if (SurvivalLayer* survival = survivalFight("the shake")) survival->shake(0.6f, 6, 0.02f);
-    } else if (GameLayer* fight = levelFight("the shake")) {
-        fight->shake(0.6f, 6, 0.02f);
-    }
+    if (FightLayer* fight = fightOf(m_gameKind, "the shake")) fight->shake(0.6f, 6, 0.02f);
 }
 
 void GameOver::createGift() {
@@ -310,7 +285,7 @@ void GameOver::newGift(jb::Ref*) {
         profile->addSword(1);
         profile->subFirstByIndex(1);
         profile->writeData();
-        if (GameLayer* fight = levelFight("the item counters")) fight->updateItem();
+        if (FightLayer* fight = fightOf(m_gameKind, "the item counters")) fight->updateItem();
     }
     removeChildByTag(kTagGift);
     m_menu->setEnabled(true);
@@ -336,29 +311,21 @@ void GameOver::menuCall(jb::Ref* sender) {
 
 void GameOver::back() {
     ToolsFun::sharedTools()->playEffect(EFFECT_TIP_OUT);
-    if (m_gameKind == 1) {
-        if (SurvivalLayer* survival = survivalFight("quitting")) survival->quitLevel();
-    } else if (GameLayer* fight = levelFight("quitting")) {
-        fight->quitLevel();
-    }
+    if (FightLayer* fight = fightOf(m_gameKind, "quitting")) fight->quitLevel();
 }
 
 void GameOver::retryGame() {
     ToolsFun::sharedTools()->playEffect(EFFECT_TIP_OUT);
-    if (m_gameKind == 1) {
-        if (SurvivalLayer* survival = survivalFight("retrying")) survival->retryLevel();
-    } else if (GameLayer* fight = levelFight("retrying")) {
-        fight->retryLevel();
-    }
+    if (FightLayer* fight = fightOf(m_gameKind, "retrying")) fight->retryLevel();
 }
 
 void GameOver::resume() {
     ToolsFun::sharedTools()->playEffect(EFFECT_TIP_OUT);
     if (m_gameKind == 1) {
-        if (SurvivalLayer* survival = survivalFight("quitting")) survival->quitLevel();
+        if (FightLayer* fight = fightOf(m_gameKind, "quitting")) fight->quitLevel();
         return;
     }
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     if (profile->getCurLevel() <= kLastLevel - 1) profile->setCurLevel(profile->getCurLevel() + 1);
-    if (GameLayer* fight = levelFight("the next level")) fight->quitLevel();
+    if (FightLayer* fight = fightOf(m_gameKind, "the next level")) fight->quitLevel();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Fight/FightResult.h"
 #include "scene/Layer.h"
 
 namespace jb {
@@ -9,14 +10,6 @@ class Ref;
 class Sprite;
 class SpriteBatchNode;
 }
-
-// The outcome of a fight as the result screen reads it from the fight layer.
-struct FightResult {
-    int stars = 0;    // 0..3; always 3 in survival
-    int score = 0;
-    int coins = 0;
-    int stage = 0;    // survival only: the stage reached
-};
 
 // What recording a result decided.
 struct ResultRecord {

@@ -1,12 +1,12 @@
 #include "Survival/PauseLayer.h"
 
-#include "Fight/GameLayer.h"
+#include <string>
+
+#include "Fight/FightLayer.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 
@@ -47,24 +47,16 @@ void PauseLayer::setPauseKind(int kind) { m_pauseKind = (kind == 0 || kind == 1)
 void PauseLayer::menuCall(jb::Ref* sender) {
     int action = 0;
     switch (static_cast<jb::Node*>(sender)->getTag()) {
-        case kTagMenu: action = GameLayer::kActionQuit; break;
-        case kTagRetry: action = GameLayer::kActionRetry; break;
-        case kTagResume: action = GameLayer::kActionPlay; break;
+        case kTagMenu: action = FightLayer::kActionQuit; break;
+        case kTagRetry: action = FightLayer::kActionRetry; break;
+        case kTagResume: action = FightLayer::kActionPlay; break;
         default: return;
     }
     ToolsFun* tools = ToolsFun::sharedTools();
     tools->playEffect(EFFECT_BUTTON);
-    if (m_pauseKind == 1) {
-        if (SurvivalLayer* survival = SurvivalLayer::sharedSurvivalLayer()) {
-            survival->setPauseAction(action);
-        } else {
-            jb::log("PauseLayer: no survival fight for pause action %d", action);
-        }
-    } else if (GameLayer* fight = GameLayer::sharedGameLayer()) {
+    if (FightLayer* fight = FightLayer::sharedFightLayer(m_pauseKind, "PauseLayer",
+                                                         "for pause action " + std::to_string(action)))
         fight->setPauseAction(action);
-    } else {
-        jb::log("PauseLayer: no level fight for pause action %d", action);
-    }
     tools->playEffect(EFFECT_TIP_OUT);
     close();
 }

@@ -4,6 +4,7 @@
 
 #include "Fight/FightLayer.h"
 #include "SpriteObject/FightCallbacks.h"
+#include "Survival/SurvivalStages.h"
 
 namespace jb {
 class LabelBMFont;
@@ -44,7 +45,7 @@ struct Fruit {
 // sharedSurvivalLayer() while it exists.
 class SurvivalLayer : public FightLayer, public SurvivalFightHooks {
 public:
-    static constexpr int kStageCount = 21;
+    static constexpr int kStageCount = kSurvivalStageCount;
     static constexpr int kLastStage = kStageCount - 1;
     static constexpr int kFruitCount = 18;
     static constexpr int kBombEntry = 17;
@@ -118,6 +119,8 @@ public:
     int getCurCoin() const override { return m_coin; }
     // The stage reached.
     int getCurLevel() const { return m_stage; }
+    // A survival run always shows three stars.
+    FightResult getResult() const override { return {3, m_score, m_coin, m_stage}; }
 
     // --- leaving
     void quitLevel() override;

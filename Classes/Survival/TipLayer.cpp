@@ -4,15 +4,14 @@
 #include <string>
 
 #include "Fight/CountLayer.h"
-#include "Fight/GameLayer.h"
+#include "Fight/FightLayer.h"
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
-#include "Survival/SurvivalLayer.h"
+#include "Survival/SurvivalStages.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
@@ -132,7 +131,7 @@ void TipLayer::showSurvivalTip() {
     const struct {
         int value;
         jb::Vec2 at;
-    } records[] = {{std::clamp(profile->getSurvivalLevel(), 0, SurvivalLayer::kLastStage), maxL},
+    } records[] = {{std::clamp(profile->getSurvivalLevel(), 0, kSurvivalStageCount - 1), maxL},
                    {std::max(profile->getSurvivalScore(), 0), maxS}};
     for (const auto& record : records) {
         if (jb::LabelBMFont* label = jb::LabelBMFont::create(std::to_string(record.value), "fonts/coinfont.fnt")) {
@@ -245,11 +244,8 @@ void TipLayer::closeTip() {
     }
     if (m_tipId == kSwordTip) {
         GameConfigData::sharedGameConfigData()->setPause(false);
-        if (GameLayer* fight = GameLayer::sharedGameLayer()) {
-            fight->setPauseAction(GameLayer::kActionBossSword);
-        } else {
-            jb::log("TipLayer: no level fight for the sword");
-        }
+        if (FightLayer* fight = FightLayer::sharedFightLayer(0, "TipLayer", "for the sword"))
+            fight->setPauseAction(FightLayer::kActionBossSword);
         jb::Director::getInstance()->popScene();
         return;
     }
