@@ -9,7 +9,6 @@
 
 #include "Fight/DrawLines.h"
 #include "GameData/GameConfigData.h"
-#include "SpriteObject/FightCallbacks.h"
 #include "SpriteObject/MySpriteManager.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -20,9 +19,10 @@
 
 namespace {
 
-struct CountingFight : LevelFightHooks {
+struct CountingFight : FightHooks {
     int cuts = 0;
     void fruitCut(int, const jb::Vec2&, float) override { ++cuts; }
+    void missFruit(int) override {}
     void fruitBomb(int, const jb::Vec2&) override { ++cuts; }
     void flickBomb(int, const jb::Vec2&, float) override {}
     void cutPitaya(const jb::Vec2&, float) override {}
@@ -53,10 +53,9 @@ void setUp() {
 void BM_LevelCutTest(benchmark::State& state) {
     setUp();
     CountingFight fight;
-    LevelFightHooks::setShared(&fight);
     jb::Node* node = jb::Node::create();
     jb::Director::getInstance()->getRunningScene()->addChild(node);
-    auto manager = std::make_unique<MySpriteManager>();
+    auto manager = std::make_unique<MySpriteManager>(fight);
     for (int i = 0; i < 40; ++i) {
         MonsterSprite* monster = manager->createMonsterById(i % 16);
         node->addChild(monster, 10);
@@ -75,7 +74,6 @@ void BM_LevelCutTest(benchmark::State& state) {
     benchmark::DoNotOptimize(fight.cuts);
     manager.reset();
     node->removeFromParent();
-    LevelFightHooks::setShared(nullptr);
 }
 BENCHMARK(BM_LevelCutTest);
 

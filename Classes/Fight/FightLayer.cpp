@@ -122,7 +122,7 @@ void FightLayer::addFightNodes(int monsterZ) {
 
 void FightLayer::startSpriteManager() {
     if (m_spriteManager) return;
-    m_spriteManager = std::make_unique<MySpriteManager>();
+    m_spriteManager = std::make_unique<MySpriteManager>(*this);
     SwipeGuide::addTo(this);
 }
 
@@ -352,7 +352,6 @@ void FightLayer::leaveFor(int next) {
     retain();
     autorelease();
     removeFromParentAndCleanup(true);
-    forgetShared();
     if (s_live == this) s_live = nullptr;
 
     jb::Scene* scene = jb::Scene::create();

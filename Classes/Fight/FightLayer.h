@@ -5,6 +5,7 @@
 
 #include "Fight/DrawLines.h"
 #include "Fight/FightResult.h"
+#include "SpriteObject/FightHooks.h"
 #include "Survival/ScreenSupport.h"
 #include "base/Types.h"
 
@@ -28,10 +29,11 @@ class MySpriteManager;
 // until their actions end, the HUD pieces both show (background, hero head, pause button, coin
 // font numbers), the screens pushed over a picture of the fight (tips, pause, dragon), the
 // screen shake, the pause action, the start (tips, then countdown) and the hand-over to the
-// result screen, leaving and retrying. Each fight keeps only its own rules.
+// result screen, leaving and retrying. Each fight keeps only its own rules. The fight is its
+// sprite manager's FightHooks: the cuts and the rest come back to it.
 //
 // Positions given in the 800 x 480 reference frame are multiplied by gScaleX / gScaleY.
-class FightLayer : public DrawLines {
+class FightLayer : public DrawLines, public FightHooks {
 public:
     // What a screen pushed over the fight asks of it, carried out on its next update: 0 go on,
     // 1 quit, 2 retry; the level fight also knows 4 (start the boss fight with the sword).
@@ -94,8 +96,20 @@ public:
     // orange, strawberry and the bombs; any other id goes to playOtherCutSound.
     void showMusic(int id);
 
+    // --- what the sprite manager reports; each fight overrides what its rules use (fruitCut
+    // always), and the rest is ignored: no misses counted, no pitaya, bosses or bomb powers.
+    void missFruit(int) override {}
+    void fruitBomb(int, const jb::Vec2&) override {}
+    void flickBomb(int, const jb::Vec2&, float) override {}
+    void cutPitaya(const jb::Vec2&, float) override {}
+    void showBossHurted() override {}
+    void showPitayaEnd(const jb::Vec2&) override {}
+    bool isBombWeapon() const override { return false; }
+    int getFlickCount() const override { return 0; }
+    void subFlickCount() override {}
+
     // --- screen effects
-    void shake(float duration, int amplitude, float stepTime);
+    void shake(float duration, int amplitude, float stepTime) override;
     // Removes a node from its parent (the end of an effect).
     void remove(jb::Node* node);
 
@@ -130,7 +144,8 @@ protected:
     // The monster node (at the origin) and the six juice-drop batches (capacity 29).
     void addFightNodes(int monsterZ);
 
-    // The sprite manager; created when play starts, with the swipe guide of a new player.
+    // The sprite manager, reporting to this fight; created when play starts, with the swipe
+    // guide of a new player.
     void startSpriteManager();
 
     // Transient effect sprites: kept in the effects list until their actions end.
@@ -183,8 +198,6 @@ protected:
     // The end of retryLevel: this layer's children and the running scene's go, and a fresh
     // fight of the same kind (from createFight) replaces the scene and begins.
     void restartWith(FightLayer* (*createFight)());
-    // This layer is no longer the live fight of its kind.
-    virtual void forgetShared() = 0;
 
     std::unique_ptr<MySpriteManager> m_spriteManager;
     jb::Node* m_monsterNode = nullptr;                 // child

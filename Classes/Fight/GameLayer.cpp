@@ -34,7 +34,6 @@
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
-GameLayer* GameLayer::m_singleObject = nullptr;
 int GameLayer::s_bossHurtCount = 0;
 
 namespace {
@@ -89,7 +88,10 @@ GameConfigData* profile() { return GameConfigData::sharedGameConfigData(); }
 
 GameLayer* GameLayer::create() { return jb::createAutoreleased<GameLayer>(); }
 
-GameLayer* GameLayer::sharedGameLayer() { return m_singleObject; }
+GameLayer* GameLayer::sharedGameLayer() {
+    FightLayer* fight = sharedFightLayer();
+    return fight && fight->gameKind() == 0 ? static_cast<GameLayer*>(fight) : nullptr;
+}
 
 jb::Scene* GameLayer::createScene(GameLayer** layer) {
     jb::Scene* scene = jb::Scene::create();
@@ -102,17 +104,10 @@ jb::Scene* GameLayer::createScene(GameLayer** layer) {
 
 GameLayer::GameLayer() = default;
 
-GameLayer::~GameLayer() {
-    if (m_singleObject == this) m_singleObject = nullptr;
-    if (LevelFightHooks::shared() == this) LevelFightHooks::setShared(nullptr);
-}
-
 // ---------------------------------------------------------------------------------- building
 
 bool GameLayer::init() {
     if (!FightLayer::init()) return false;
-    m_singleObject = this;
-    LevelFightHooks::setShared(this);
 
     GameConfigData* config = profile();
     m_curLevel = config->getCurLevel();
@@ -723,11 +718,6 @@ void GameLayer::publishResult() const {
 
 void GameLayer::clearSword() {
     if (m_spriteManager) m_spriteManager->clearSwordMonsters();
-}
-
-void GameLayer::forgetShared() {
-    if (m_singleObject == this) m_singleObject = nullptr;
-    if (LevelFightHooks::shared() == this) LevelFightHooks::setShared(nullptr);
 }
 
 void GameLayer::quitLevel() {

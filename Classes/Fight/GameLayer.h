@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Fight/FightLayer.h"
-#include "SpriteObject/FightCallbacks.h"
 #include "base/Types.h"
 
 namespace jb {
@@ -29,7 +28,7 @@ struct LevelEvent;
 // screen. One at a time, reachable through sharedGameLayer() while it exists.
 //
 // Positions given in the 800 x 480 reference frame are multiplied by gScaleX / gScaleY.
-class GameLayer : public FightLayer, public LevelFightHooks {
+class GameLayer : public FightLayer {
 public:
     // Tags of the item buttons (the pause button is FightLayer::kTagPause).
     enum ItemTag { kTagDragon = 201, kTagSword = 202 };
@@ -45,7 +44,6 @@ public:
     static jb::Scene* createScene(GameLayer** layer = nullptr);
 
     GameLayer();
-    ~GameLayer() override;
     bool init() override;
     int gameKind() const override { return 0; }
 
@@ -117,7 +115,6 @@ public:
     void subFlickCount() override { --m_flickCount; }
 
     // --- screen effects
-    void shake(float duration, int amplitude, float stepTime) override { FightLayer::shake(duration, amplitude, stepTime); }
     void sceneScaleAction(const jb::Vec2& centre, float inTime, float holdTime, float outTime, float scale);
 
     // --- cut effects and sounds
@@ -199,7 +196,6 @@ private:
     void showSplash(int id, const jb::Vec2& position, float rotation);
     void showGrowingBomb(const jb::Vec2& position);
     void playOtherCutSound(int id) override;
-    void forgetShared() override;
     void publishResult() const;
 
     // Level and result.
@@ -282,6 +278,5 @@ private:
     jb::Sprite* m_pitayaFlash = nullptr;
     jb::Sprite* m_pitayaCombo = nullptr;
 
-    static GameLayer* m_singleObject;
     static int s_bossHurtCount;
 };

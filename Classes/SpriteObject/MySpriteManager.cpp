@@ -6,7 +6,6 @@
 
 #include "GameApp.h"
 #include "GameData/GameConfigData.h"
-#include "SpriteObject/FightCallbacks.h"
 #include "base/Log.h"
 
 namespace {
@@ -19,18 +18,6 @@ constexpr float kSwordPullTime = 0.5f;
 int insideGrowth() { return int(35 * gScaleY); }
 int clearGrowth() { return int(gScaleY); }
 constexpr float kClearMargin = 5;
-
-LevelFightHooks* levelFight() {
-    LevelFightHooks* hooks = LevelFightHooks::shared();
-    if (!hooks) jb::log("sprite manager: no level fight to report to");
-    return hooks;
-}
-
-SurvivalFightHooks* survivalFight() {
-    SurvivalFightHooks* hooks = SurvivalFightHooks::shared();
-    if (!hooks) jb::log("sprite manager: no survival fight to report to");
-    return hooks;
-}
 
 }  // namespace
 
@@ -142,8 +129,6 @@ bool MySpriteManager::spriteInSword(const jb::Vec2& point) const {
 }
 
 void MySpriteManager::getMonsterWithTouchPos(const jb::Vec2& point, float angle) {
-    LevelFightHooks* fight = levelFight();
-    if (!fight) return;
     Scratch scan(*this), cut(*this);
     snapshot(*scan);
     bool detonate = false;
@@ -156,7 +141,7 @@ void MySpriteManager::getMonsterWithTouchPos(const jb::Vec2& point, float angle)
         const int id = monster->getMonsterId();
         const jb::Vec2 position = monster->getPosition();
         if (monster->isPitaya()) {
-            fight->cutPitaya(position, angle);
+            m_fight.cutPitaya(position, angle);
             monster->showPitayaHurted();
             continue;
         }
@@ -164,33 +149,33 @@ void MySpriteManager::getMonsterWithTouchPos(const jb::Vec2& point, float angle)
             if (monster->getHp() > 1) {
                 monster->subHp();
                 monster->showBossHurted();
-                fight->showBossHurted();
+                m_fight.showBossHurted();
             } else {
                 monster->endMove();
                 cut->emplace_back(monster);
-                fight->fruitCut(id, position, angle);
+                m_fight.fruitCut(id, position, angle);
             }
             continue;
         }
-        if (id == MonsterSprite::kBombWeaponFruitId && fight->isBombWeapon()) {
+        if (id == MonsterSprite::kBombWeaponFruitId && m_fight.isBombWeapon()) {
             cut->emplace_back(monster);
-            fight->fruitCut(id, position, angle);
+            m_fight.fruitCut(id, position, angle);
             detonate = true;
             break;
         }
-        if (monster->isBomb() && fight->getFlickCount() > 0) {
+        if (monster->isBomb() && m_fight.getFlickCount() > 0) {
             cut->emplace_back(monster);
-            fight->subFlickCount();
-            fight->flickBomb(id, position, angle);
+            m_fight.subFlickCount();
+            m_fight.flickBomb(id, position, angle);
             break;
         }
         cut->emplace_back(monster);
-        fight->fruitCut(id, position, angle);
+        m_fight.fruitCut(id, position, angle);
     }
     removeAll(*cut, false);
     if (detonate) {
         bombAllMonster();
-        fight->shake(0.8f, 4, 0.05f);
+        m_fight.shake(0.8f, 4, 0.05f);
     }
 }
 
@@ -201,8 +186,6 @@ void MySpriteManager::MonsterOutOfTouchPos(const jb::Vec2& point) {
 
 void MySpriteManager::getFruitWithTouchPos(const jb::Vec2& point, float angle) {
     if (m_stopped) return;
-    SurvivalFightHooks* fight = survivalFight();
-    if (!fight) return;
     Scratch scan(*this), cut(*this);
     snapshot(*scan);
     for (auto& held : *scan) {
@@ -210,7 +193,7 @@ void MySpriteManager::getFruitWithTouchPos(const jb::Vec2& point, float angle) {
         if (!contains(monster) || !getTouchPosWithSprite(point, monster)) continue;
         ++m_bladeHits;
         cut->emplace_back(monster);
-        fight->fruitCut(monster->getMonsterId(), monster->getPosition(), angle);
+        m_fight.fruitCut(monster->getMonsterId(), monster->getPosition(), angle);
     }
     removeAll(*cut, false);
 }
@@ -220,16 +203,12 @@ void MySpriteManager::deleteOutOfWorldSps() {
     const bool survival = GameConfigData::sharedGameConfigData()->getGameKind() == 1;
     for (MonsterSprite* monster : m_monsters)
         if (spriteOutOfScreen(monster)) gone->emplace_back(monster);
-    if (survival && !m_stopped) {
-        for (auto& monster : *gone)
-            if (SurvivalFightHooks* fight = survivalFight()) fight->missFruit(monster->getMonsterId());
-    }
+    if (survival && !m_stopped)
+        for (auto& monster : *gone) m_fight.missFruit(monster->getMonsterId());
     removeAll(*gone, true);
 }
 
 void MySpriteManager::bombAllMonster() {
-    LevelFightHooks* fight = levelFight();
-    if (!fight) return;
     Scratch scan(*this), blown(*this);
     snapshot(*scan);
     for (auto& held : *scan) {
@@ -240,14 +219,12 @@ void MySpriteManager::bombAllMonster() {
             continue;
         }
         blown->emplace_back(monster);
-        fight->fruitBomb(monster->getMonsterId(), monster->getPosition());
+        m_fight.fruitBomb(monster->getMonsterId(), monster->getPosition());
     }
     removeAll(*blown, false);
 }
 
 void MySpriteManager::cutFruitWithSword() {
-    LevelFightHooks* fight = levelFight();
-    if (!fight) return;
     Scratch scan(*this), blown(*this);
     snapshot(*scan);
     for (auto& held : *scan) {
@@ -256,13 +233,13 @@ void MySpriteManager::cutFruitWithSword() {
         const int id = monster->getMonsterId();
         if (monster->isBomb()) {
             blown->emplace_back(monster);
-            fight->fruitBomb(id, monster->getPosition());
+            m_fight.fruitBomb(id, monster->getPosition());
         } else if (id < MonsterSprite::kPitayaId && spriteInWin(monster)) {
             monster->setSword(true);
             if (spriteInSword(monster->getPosition())) {
                 monster->stopAllActions();
                 blown->emplace_back(monster);
-                fight->fruitBomb(id, monster->getPosition());
+                m_fight.fruitBomb(id, monster->getPosition());
             } else {
                 monster->runAction(jb::MoveTo::create(kSwordPullTime, swordCentre()));
             }
@@ -285,20 +262,17 @@ void MySpriteManager::clearAllMonsters() {
 }
 
 void MySpriteManager::endPitaya() {
-    LevelFightHooks* fight = levelFight();
     Scratch scan(*this);
     snapshot(*scan);
     for (auto& held : *scan) {
         MonsterSprite* monster = held.get();
         if (!contains(monster) || !monster->isPitaya()) continue;
-        if (fight) fight->showPitayaEnd(monster->getPosition());
+        m_fight.showPitayaEnd(monster->getPosition());
         removeMonster(monster, false);
     }
 }
 
 void MySpriteManager::subBossHp(int damage) {
-    LevelFightHooks* fight = levelFight();
-    if (!fight) return;
     Scratch scan(*this), dead(*this);
     snapshot(*scan);
     for (auto& held : *scan) {
@@ -308,11 +282,11 @@ void MySpriteManager::subBossHp(int damage) {
             if (!monster->canHurt()) continue;
             monster->subHpByDamage(damage);
             monster->showBossHurted();
-            fight->showBossHurted();
+            m_fight.showBossHurted();
         } else {
             monster->endMove();
             dead->emplace_back(monster);
-            fight->fruitCut(monster->getMonsterId(), monster->getPosition(), 0);
+            m_fight.fruitCut(monster->getMonsterId(), monster->getPosition(), 0);
         }
     }
     removeAll(*dead, true);

@@ -2,16 +2,17 @@
 #include <memory>
 #include <vector>
 
+#include "SpriteObject/FightHooks.h"
 #include "SpriteObject/MonsterSprite.h"
 #include "base/Ref.h"
 #include "base/Types.h"
 
 // The live monsters of one fight and the blade's cut tests against them. Monsters are children
-// of the fight's monster node; the list holds them, in creation order, while they are. Scores
-// go to the running fight through LevelFightHooks / SurvivalFightHooks.
+// of the fight's monster node; the list holds them, in creation order, while they are. Cuts,
+// misses and the rest go to the fight that owns the manager, through its FightHooks.
 class MySpriteManager {
 public:
-    MySpriteManager() = default;
+    explicit MySpriteManager(FightHooks& fight) : m_fight(fight) {}
     MySpriteManager(const MySpriteManager&) = delete;
     MySpriteManager& operator=(const MySpriteManager&) = delete;
     // Stops every monster and takes it out of its parent.
@@ -82,6 +83,7 @@ private:
     void removeMonster(MonsterSprite* monster, bool stopActions);
     void removeAll(Batch& batch, bool stopActions);
 
+    FightHooks& m_fight;                      // the owner, which outlives the manager
     std::vector<MonsterSprite*> m_monsters;   // retained
     std::vector<std::unique_ptr<Batch>> m_scratch;
     size_t m_scratchInUse = 0;

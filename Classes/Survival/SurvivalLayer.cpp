@@ -22,7 +22,6 @@
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 
-SurvivalLayer* SurvivalLayer::m_singleObject = nullptr;
 
 namespace {
 
@@ -127,23 +126,18 @@ const char* SurvivalLayer::endName(End end) {
 
 SurvivalLayer* SurvivalLayer::create() { return jb::createAutoreleased<SurvivalLayer>(); }
 
-SurvivalLayer* SurvivalLayer::sharedSurvivalLayer() { return m_singleObject; }
+SurvivalLayer* SurvivalLayer::sharedSurvivalLayer() {
+    FightLayer* fight = sharedFightLayer();
+    return fight && fight->gameKind() == 1 ? static_cast<SurvivalLayer*>(fight) : nullptr;
+}
 
 SurvivalLayer::SurvivalLayer() = default;
 
-SurvivalLayer::~SurvivalLayer() { forgetShared(); }
-
-void SurvivalLayer::forgetShared() {
-    if (m_singleObject == this) m_singleObject = nullptr;
-    if (SurvivalFightHooks::shared() == this) SurvivalFightHooks::setShared(nullptr);
-}
 
 // ---------------------------------------------------------------------------------- building
 
 bool SurvivalLayer::init() {
     if (!FightLayer::init()) return false;
-    m_singleObject = this;
-    SurvivalFightHooks::setShared(this);
     profile()->setGameKind(1);
 
     setTouchEnabled(true);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Fight/FightLayer.h"
-#include "SpriteObject/FightCallbacks.h"
 #include "Survival/SurvivalStages.h"
 
 namespace jb {
@@ -43,7 +42,7 @@ struct Fruit {
 // chains of bursts; a few special fruits that quicken or slow the waves or call the dragon.
 // When HP reaches 0 the result screen opens. One at a time, reachable through
 // sharedSurvivalLayer() while it exists.
-class SurvivalLayer : public FightLayer, public SurvivalFightHooks {
+class SurvivalLayer : public FightLayer {
 public:
     static constexpr int kStageCount = kSurvivalStageCount;
     static constexpr int kLastStage = kStageCount - 1;
@@ -82,7 +81,6 @@ public:
     static const char* endName(End end);
 
     SurvivalLayer();
-    ~SurvivalLayer() override;
     bool init() override;
     int gameKind() const override { return 1; }
 
@@ -156,7 +154,6 @@ private:
     void initTables();
     void showCutEffects(const Fruit& fruit, int id, const jb::Vec2& position, float angle);
     void playOtherCutSound(int id) override;
-    void forgetShared() override;
     void publishRun() const;
     void refreshHud();
 
@@ -188,5 +185,4 @@ private:
     End m_cause = End::Drain;   // what a loss of HP now would be blamed on
     size_t m_firstFrame = 0;    // the run's first frame in the director's figures
 
-    static SurvivalLayer* m_singleObject;
 };

@@ -94,25 +94,25 @@ protected:
     }
 
     int cuts(int id) const {
-        return int(std::count_if(level_.calls.begin(), level_.calls.end(),
-                                 [id](const FakeLevelFight::Call& c) { return c.what == "fruitCut" && c.id == id; }));
+        return int(std::count_if(fight_.calls.begin(), fight_.calls.end(),
+                                 [id](const FakeFight::Call& c) { return c.what == "fruitCut" && c.id == id; }));
     }
     int fruitCuts() const {
-        return int(std::count_if(level_.calls.begin(), level_.calls.end(),
-                                 [](const FakeLevelFight::Call& c) { return c.what == "fruitCut" && c.id <= 15; }));
+        return int(std::count_if(fight_.calls.begin(), fight_.calls.end(),
+                                 [](const FakeFight::Call& c) { return c.what == "fruitCut" && c.id <= 15; }));
     }
     int bombCuts() const {
-        return int(std::count_if(level_.calls.begin(), level_.calls.end(),
-                                 [](const FakeLevelFight::Call& c) { return c.what == "fruitCut" && c.id > 20; }));
+        return int(std::count_if(fight_.calls.begin(), fight_.calls.end(),
+                                 [](const FakeFight::Call& c) { return c.what == "fruitCut" && c.id > 20; }));
     }
     int calls(const std::string& what) const {
-        return int(std::count_if(level_.calls.begin(), level_.calls.end(),
-                                 [&](const FakeLevelFight::Call& c) { return c.what == what; }));
+        return int(std::count_if(fight_.calls.begin(), fight_.calls.end(),
+                                 [&](const FakeFight::Call& c) { return c.what == what; }));
     }
 
     BladeLayer* layer_ = nullptr;
     jb::Node* monsters_ = nullptr;
-    MySpriteManager manager_;
+    MySpriteManager manager_{fight_};
     std::unique_ptr<BladePlanner> bot_;
     std::vector<SeenMonster> seen_;
     std::vector<jb::Rect> keepOff_;
@@ -155,7 +155,7 @@ TEST_F(BladePlannerTest, BombsAmongFruitAreNeverCut) {
     };
     for (const Volley& v : volleys) {
         SCOPED_TRACE(v.what);
-        level_.calls.clear();
+        fight_.calls.clear();
         startBot(BladePlanner::Style::Good);
         int fruit = 0;
         for (const auto& t : v.throws) {
@@ -201,7 +201,7 @@ TEST_F(BladePlannerTest, TheCasualStyleLeavesAboutAThirdAndRepeatsItself) {
     // Thirty fruit, one every half second, from alternate sides.
     auto play = [&](BladePlanner::Style style, uint32_t seed) {
         manager_.clearAllMonsters();
-        level_.calls.clear();
+        fight_.calls.clear();
         startBot(style, seed);
         srand48(3);
         for (int i = 0; i < 30; ++i) {
@@ -209,7 +209,7 @@ TEST_F(BladePlannerTest, TheCasualStyleLeavesAboutAThirdAndRepeatsItself) {
             run(0.5);
         }
         run(2);
-        std::vector<std::string> trace = level_.summary();
+        std::vector<std::string> trace = fight_.summary();
         director()->getScheduler()->unscheduleUpdate(this);
         touches().cancelAllTouches();
         run(0.3);

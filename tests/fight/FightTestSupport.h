@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GameData/GameConfigData.h"
-#include "SpriteObject/FightCallbacks.h"
+#include "SpriteObject/FightHooks.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
@@ -17,8 +17,8 @@
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 
-// The level fight as the sprite manager sees it, recording every call.
-struct FakeLevelFight : LevelFightHooks {
+// A fight as the sprite manager sees it, recording every call.
+struct FakeFight : FightHooks {
     struct Call {
         std::string what;
         int id = -1;
@@ -30,6 +30,7 @@ struct FakeLevelFight : LevelFightHooks {
     int flickCount = 0;
 
     void fruitCut(int id, const jb::Vec2& p, float a) override { calls.push_back({"fruitCut", id, p, a}); }
+    void missFruit(int id) override { calls.push_back({"missFruit", id}); }
     void fruitBomb(int id, const jb::Vec2& p) override { calls.push_back({"fruitBomb", id, p, 0}); }
     void flickBomb(int id, const jb::Vec2& p, float a) override { calls.push_back({"flickBomb", id, p, a}); }
     void cutPitaya(const jb::Vec2& p, float a) override { calls.push_back({"cutPitaya", 16, p, a}); }
@@ -48,12 +49,6 @@ struct FakeLevelFight : LevelFightHooks {
         for (const Call& c : calls) out.push_back(c.id >= 0 ? c.what + " " + std::to_string(c.id) : c.what);
         return out;
     }
-};
-
-struct FakeSurvivalFight : SurvivalFightHooks {
-    std::vector<int> cut, missed;
-    void fruitCut(int id, const jb::Vec2&, float) override { cut.push_back(id); }
-    void missFruit(int id) override { missed.push_back(id); }
 };
 
 // A headless director with a running scene, an empty writable folder and resource root, a fresh
@@ -78,14 +73,10 @@ protected:
         scene_ = jb::Scene::create();
         director()->runWithScene(scene_);
         step();
-        LevelFightHooks::setShared(&level_);
-        SurvivalFightHooks::setShared(&survival_);
         srand48(7);
     }
 
     void TearDown() override {
-        LevelFightHooks::setShared(nullptr);
-        SurvivalFightHooks::setShared(nullptr);
         director()->purge();
         jb::setLogSink(nullptr, nullptr);
         jb::setLogQuiet(false);
@@ -121,8 +112,8 @@ protected:
 
     std::string dir_;
     jb::Scene* scene_ = nullptr;
-    FakeLevelFight level_;
-    FakeSurvivalFight survival_;
+    // What the tests' sprite managers report to.
+    FakeFight fight_;
     std::vector<std::string> log_;
 
 private:

@@ -10,7 +10,7 @@ protected:
         FightTest::SetUp();
         monsters_ = jb::Node::create();
         scene_->addChild(monsters_, -5);
-        manager_ = std::make_unique<MySpriteManager>();
+        manager_ = std::make_unique<MySpriteManager>(fight_);
     }
 
     void TearDown() override {
@@ -33,7 +33,7 @@ protected:
         return false;
     }
 
-    std::vector<std::string> calls() const { return level_.summary(); }
+    std::vector<std::string> calls() const { return fight_.summary(); }
 
     jb::Node* monsters_ = nullptr;
     std::unique_ptr<MySpriteManager> manager_;
@@ -82,8 +82,8 @@ TEST_F(MySpriteManagerTest, OneBladePointCutsEveryOrdinaryMonsterItIsIn) {
     MonsterSprite* far = add(7, {400, 300});
     manager_->getMonsterWithTouchPos({205, 100}, 0.5f);
     EXPECT_EQ(calls(), (std::vector<std::string>{"fruitCut 2", "fruitCut 6", "fruitCut 22"}));
-    EXPECT_FLOAT_EQ(level_.calls[0].angle, 0.5f);
-    EXPECT_EQ(level_.calls[1].position, (jb::Vec2{210, 100}));
+    EXPECT_FLOAT_EQ(fight_.calls[0].angle, 0.5f);
+    EXPECT_EQ(fight_.calls[1].position, (jb::Vec2{210, 100}));
     EXPECT_FALSE(alive(a));
     EXPECT_FALSE(alive(b));
     EXPECT_FALSE(alive(bomb));
@@ -127,7 +127,7 @@ TEST_F(MySpriteManagerTest, ABossTakesOneHitUntilReArmedAndDiesAtItsLastPoint) {
 }
 
 TEST_F(MySpriteManagerTest, FruitNineWithABombWeaponDetonatesTheWindowAndEndsTheScan) {
-    level_.bombWeapon = true;
+    fight_.bombWeapon = true;
     add(9, {100, 100});
     add(2, {100, 100});                      // at the blade too, but the scan has ended
     add(4, {400, 250});                      // elsewhere in the window
@@ -135,8 +135,8 @@ TEST_F(MySpriteManagerTest, FruitNineWithABombWeaponDetonatesTheWindowAndEndsThe
     MonsterSprite* outside = add(5, {530, 100});
     manager_->getMonsterWithTouchPos({100, 100}, 0);
     EXPECT_EQ(calls(), (std::vector<std::string>{"fruitCut 9", "fruitBomb 2", "fruitBomb 4", "shake 4"}));
-    EXPECT_FLOAT_EQ(level_.calls.back().position.x, 0.8f);   // duration
-    EXPECT_FLOAT_EQ(level_.calls.back().position.y, 0.05f);  // step time
+    EXPECT_FLOAT_EQ(fight_.calls.back().position.x, 0.8f);   // duration
+    EXPECT_FLOAT_EQ(fight_.calls.back().position.y, 0.05f);  // step time
     EXPECT_EQ(boss->getHp(), 14);
     EXPECT_TRUE(alive(boss));
     EXPECT_TRUE(alive(outside));
@@ -151,12 +151,12 @@ TEST_F(MySpriteManagerTest, FruitNineWithoutABombWeaponIsAFruit) {
 }
 
 TEST_F(MySpriteManagerTest, AFlickBatsTheFirstBombAwayAndTheNextExplodes) {
-    level_.flickCount = 1;
+    fight_.flickCount = 1;
     add(21, {100, 100});
     add(22, {100, 100});
     manager_->getMonsterWithTouchPos({100, 100}, 0.25f);
     EXPECT_EQ(calls(), (std::vector<std::string>{"flickBomb 21"}));
-    EXPECT_EQ(level_.flickCount, 0);
+    EXPECT_EQ(fight_.flickCount, 0);
     manager_->getMonsterWithTouchPos({100, 100}, 0.25f);
     EXPECT_EQ(calls(), (std::vector<std::string>{"flickBomb 21", "fruitCut 22"}));
     EXPECT_EQ(manager_->fruitNumber(), 0);
@@ -176,10 +176,9 @@ TEST_F(MySpriteManagerTest, SurvivalCutsEverythingItIsInWithoutSpecialCases) {
     add(16, {100, 100});
     add(9, {100, 100});
     add(3, {400, 300});
-    level_.bombWeapon = true;
+    fight_.bombWeapon = true;
     manager_->getFruitWithTouchPos({100, 100}, 0);
-    EXPECT_EQ(survival_.cut, (std::vector<int>{17, 16, 9}));
-    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(calls(), (std::vector<std::string>{"fruitCut 17", "fruitCut 16", "fruitCut 9"}));
     EXPECT_EQ(manager_->fruitNumber(), 1);
 }
 
@@ -195,7 +194,7 @@ TEST_F(MySpriteManagerTest, LeavingTheWorldByMoreThanOnePoint) {
     EXPECT_TRUE(alive(corner));
     EXPECT_FALSE(alive(right));
     EXPECT_FALSE(alive(below));
-    EXPECT_TRUE(survival_.missed.empty());
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(manager_->worldRect(), (jb::Rect{-120, -133, 720, 586}));
 }
 
@@ -205,7 +204,7 @@ TEST_F(MySpriteManagerTest, SurvivalCountsTheMissedFruit) {
     MonsterSprite* gone = add(7, {100, 500});
     gone->runAction(jb::RotateBy::create(5, 100));
     manager_->deleteOutOfWorldSps();
-    EXPECT_EQ(survival_.missed, (std::vector<int>{7}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"missFruit 7"}));
     EXPECT_EQ(manager_->fruitNumber(), 1);
 }
 
@@ -271,7 +270,7 @@ TEST_F(MySpriteManagerTest, BossDamageHurtsWhatCanBeHurtAndFinishesTheLastPoint)
     EXPECT_FALSE(alive(dying));
     EXPECT_TRUE(alive(fruit));
     EXPECT_EQ(calls(), (std::vector<std::string>{"showBossHurted", "fruitCut 20"}));
-    EXPECT_FLOAT_EQ(level_.calls[1].angle, 0);
+    EXPECT_FLOAT_EQ(fight_.calls[1].angle, 0);
 }
 
 TEST_F(MySpriteManagerTest, BossWideSettingsAndThePitayaEnd) {
@@ -292,7 +291,7 @@ TEST_F(MySpriteManagerTest, BossWideSettingsAndThePitayaEnd) {
     EXPECT_LE(a->getBossMovement(), BOSS_ATTACK2);
     manager_->endPitaya();
     EXPECT_EQ(calls(), (std::vector<std::string>{"showPitayaEnd 16"}));
-    EXPECT_EQ(level_.calls[0].position, (jb::Vec2{240, 160}));
+    EXPECT_EQ(fight_.calls[0].position, (jb::Vec2{240, 160}));
     EXPECT_FALSE(alive(pitaya));
     EXPECT_EQ(manager_->getPitaya(), nullptr);
     manager_->clearAllMonsters();
@@ -320,20 +319,20 @@ TEST_F(MySpriteManagerTest, DestroyingTheManagerTakesEveryMonsterAway) {
 }
 
 TEST_F(MySpriteManagerTest, ACallbackThatClearsTheFightDuringAScanIsSafe) {
-    struct Clearing : FakeLevelFight {
+    struct Clearing : FakeFight {
         MySpriteManager* manager = nullptr;
         void fruitCut(int id, const jb::Vec2& p, float a) override {
-            FakeLevelFight::fruitCut(id, p, a);
+            FakeFight::fruitCut(id, p, a);
             if (id == 23) manager->clearAllMonsters();
         }
     } clearing;
+    manager_ = std::make_unique<MySpriteManager>(clearing);
     clearing.manager = manager_.get();
-    LevelFightHooks::setShared(&clearing);
     add(23, {100, 100});
     add(2, {100, 100});
     add(3, {100, 100});
     manager_->getMonsterWithTouchPos({100, 100}, 0);
     EXPECT_EQ(clearing.summary(), (std::vector<std::string>{"fruitCut 23"}));
     EXPECT_EQ(manager_->fruitNumber(), 0);
-    LevelFightHooks::setShared(&level_);
+    manager_.reset();
 }
