@@ -479,31 +479,18 @@ MonsterSprite* GameLayer::createMonsterByEvent(const LevelEvent& event) {
         else if (pair.key == "degree") inf.angle = float(mapValueToInt(pair.value));
         else if (pair.key == "velocity") inf.speed = float(mapValueToInt(pair.value));
     }
-    if (!m_spriteManager) return nullptr;
-    MonsterSprite* monster = m_spriteManager->createMonsterById(event.type);
-    if (!monster) return nullptr;
-    m_monsterNode->addChild(monster, 10);
-    monster->setMinf(inf);
-    monster->setPosition(ref(float(inf.startX), float(inf.startY)));
-    monster->startMove();
-    return monster;
+    return m_spriteManager ? m_spriteManager->launchMonster(event.type, inf, m_monsterNode, 10) : nullptr;
 }
 
 MonsterSprite* GameLayer::launchMonster(int id, int x, int y, float angle, float speed, int z) {
     if (!m_spriteManager) return nullptr;
-    MonsterSprite* monster = m_spriteManager->createMonsterById(id);
-    if (!monster) return nullptr;
     CreateMInf inf;
     inf.monsterId = id;
     inf.startX = x;
     inf.startY = y;
     inf.angle = angle;
     inf.speed = speed;
-    m_monsterNode->addChild(monster, z);
-    monster->setMinf(inf);
-    monster->setPosition(ref(float(x), float(y)));
-    monster->startMove();
-    return monster;
+    return m_spriteManager->launchMonster(id, inf, m_monsterNode, z);
 }
 
 void GameLayer::showLabel() {

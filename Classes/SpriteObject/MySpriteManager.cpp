@@ -66,6 +66,16 @@ MonsterSprite* MySpriteManager::createMonsterById(int id) {
     return monster;
 }
 
+MonsterSprite* MySpriteManager::launchMonster(int id, const CreateMInf& inf, jb::Node* parent, int z) {
+    MonsterSprite* monster = createMonsterById(id);
+    if (!monster) return nullptr;
+    parent->addChild(monster, z);
+    monster->setMinf(inf);
+    monster->setPosition(float(inf.startX) * gScaleX, float(inf.startY) * gScaleY);
+    monster->startMove();
+    return monster;
+}
+
 void MySpriteManager::snapshot(Batch& out) const {
     out.clear();
     for (MonsterSprite* monster : m_monsters) out.emplace_back(monster);

@@ -21,6 +21,9 @@ public:
     // Appended to the list; the caller adds it to the monster node. Null (after "data get
     // error!") for an id without a record in the monster table.
     MonsterSprite* createMonsterById(int id);
+    // A level monster of the table's id, created as above, added to parent at z and thrown by
+    // its launch description from (startX, startY) reference units. Null as above.
+    MonsterSprite* launchMonster(int id, const CreateMInf& inf, jb::Node* parent, int z);
     const std::vector<MonsterSprite*>& getMonsterSpriteList() const { return m_monsters; }
     int fruitNumber() const { return int(m_monsters.size()); }
 

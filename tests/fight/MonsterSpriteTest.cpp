@@ -4,6 +4,7 @@
 #include "FightTestSupport.h"
 #include "GameApp.h"
 #include "SpriteObject/MonsterSprite.h"
+#include "SpriteObject/MySpriteManager.h"
 #include "fx/ArmatureDataCache.h"
 
 class MonsterSpriteTest : public FightTest {
@@ -12,6 +13,12 @@ protected:
         FightTest::SetUp();
         profile()->setCurLevel(1);
         setGravity(-450);
+        manager_ = std::make_unique<MySpriteManager>(fight_);
+    }
+
+    void TearDown() override {
+        manager_.reset();
+        FightTest::TearDown();
     }
 
     void setGravity(float g) {
@@ -19,22 +26,21 @@ protected:
         profile()->getCurLevelInf()->gravity = g;
     }
 
-    // A level launch from (x, y) reference units, placed and started as the fight does.
+    // A level launch from (x, y) reference units, through the sprite manager as the fight
+    // launches.
     MonsterSprite* launch(int id, int x, int y, float angle, float speed) {
-        MonsterSprite* monster = MonsterSprite::createMonsterById(id);
-        EXPECT_NE(monster, nullptr);
-        scene_->addChild(monster, 10);
         CreateMInf inf;
         inf.monsterId = id;
         inf.startX = x;
         inf.startY = y;
         inf.angle = angle;
         inf.speed = speed;
-        monster->setMinf(inf);
-        monster->setPosition(x * gScaleX, y * gScaleY);
-        monster->startMove();
+        MonsterSprite* monster = manager_->launchMonster(id, inf, scene_, 10);
+        EXPECT_NE(monster, nullptr);
         return monster;
     }
+
+    std::unique_ptr<MySpriteManager> manager_;
 };
 
 TEST_F(MonsterSpriteTest, TakesItsRecordFromTheMonsterTable) {
