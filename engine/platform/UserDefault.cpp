@@ -7,7 +7,6 @@
 #include <tinyxml2.h>
 
 #include "base/Log.h"
-#include "base/XmlText.h"
 #include "platform/FileUtils.h"
 
 namespace jb {
@@ -16,7 +15,7 @@ namespace jb {
 //   <userDefaults>
 //     <entry key="speedUp" value="true"/>
 //   </userDefaults>
-// Values are kept as text; integers in decimal, booleans as "true" / "false".
+// Values are kept as text; integers in decimal, booleans as "true" / "false". tinyxml2 prints it.
 
 namespace {
 const char kRoot[] = "userDefaults";
@@ -49,16 +48,17 @@ bool UserDefault::parse(const std::string& bytes, Values& out, std::string& erro
 }
 
 std::string UserDefault::serialize(const Values& values) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefaults>\n";
+    tinyxml2::XMLPrinter printer;
+    printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+    printer.OpenElement(kRoot);
     for (const auto& [key, value] : values) {
-        out += "    <entry key=\"";
-        appendXmlEscaped(out, key, true);
-        out += "\" value=\"";
-        appendXmlEscaped(out, value, true);
-        out += "\"/>\n";
+        printer.OpenElement(kEntry);
+        printer.PushAttribute("key", key.c_str());
+        printer.PushAttribute("value", value.c_str());
+        printer.CloseElement();
     }
-    out += "</userDefaults>\n";
-    return out;
+    printer.CloseElement();
+    return printer.CStr();
 }
 
 std::string UserDefault::filePath() { return FileUtils::instance().getWritablePath() + "UserDefault.xml"; }

@@ -144,6 +144,25 @@ TEST_F(GameConfigDataTest, FirstStartWritesTheDefaultsAsIndentedXml) {
     EXPECT_EQ(i, 192u);
 }
 
+// The writer's bytes are fixed: a save written today is byte for byte the committed file.
+TEST_F(GameConfigDataTest, TheSaveIsWrittenByteForByteAsBefore) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setDailyData(12, 31, 7);
+    profile->setCoin(999999999);
+    profile->setDiamond(2147483647);
+    profile->setCurLevel(27);
+    profile->setCureLevelScore(1000);
+    profile->setCurLevelStar(3);
+    profile->setSurvivalLevel(-12);
+    profile->setHeroById(2, 80);
+    profile->addLevelDead(28);
+    profile->clearFirstLogin();
+    profile->addGameTime(3600);
+    profile->writeData();
+    const std::string golden = JB_TEST_DATA "/game/config-written.xml";
+    EXPECT_EQ(readFile(savePath()), readFile(golden));
+}
+
 TEST_F(GameConfigDataTest, EverySavedValueSurvivesARestart) {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->setDailyData(7, 3, 4);

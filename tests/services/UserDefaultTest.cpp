@@ -111,3 +111,14 @@ TEST_F(UserDefaultTest, AFailedOrInterruptedWriteLeavesTheOldFileWhole) {
     store.reload();
     EXPECT_EQ(store.getIntegerForKey("tovaUserId"), 99);
 }
+
+// The file's bytes are fixed: a store written today is byte for byte the committed file.
+TEST_F(UserDefaultTest, TheFileIsWrittenByteForByteAsBefore) {
+    jb::UserDefault& store = jb::UserDefault::instance();
+    store.setStringForKey("rewardIndex", "7");
+    store.setBoolForKey("speedUp", true);
+    store.setIntegerForKey("tovaUserId", -2147483647 - 1);
+    store.setStringForKey("quoted", "<a & \"b\"> 'c' \xe8\xa5\xbf");
+    const std::string golden = JB_TEST_DATA "/engine/UserDefault-written.xml";
+    EXPECT_EQ(readRaw(store.filePath()), readRaw(golden));
+}
