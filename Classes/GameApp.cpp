@@ -138,17 +138,12 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApp::saveProgress(GameConfigData* profile) {
-    const int now = ToolsFun::sharedTools()->getSysTime();
-    profile->addGameTime(static_cast<int>(now - profile->getEnterTime()));
-    profile->setEnterTime(now);
-    profile->writeData();
-}
-
 void GameApp::applicationDidEnterBackground() {
     jb::debugLog("applicationDidEnterBackground");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
-    saveProgress(profile);
+    profile->writeData();   // with the foreground seconds since the last save
+    // Time in the background is not play time: it counts again from the return.
+    profile->setEnterTime(0);
     jb::AudioEngine::instance().pauseBackgroundMusic();
     jb::Director::getInstance()->stopAnimation();
     // A running fight that nothing holds paused opens its pause screen.
@@ -160,11 +155,13 @@ void GameApp::applicationDidEnterBackground() {
 // The language texts: without them no screen of the game can show a word.
 const char* GameApp::resourceProbe() const { return "languageXml/langueEnglishValue.xml"; }
 
+std::vector<std::string> GameApp::savedFiles() const { return {"config.xml"}; }
+
 void GameApp::applicationWillTerminate() {
     // Items used in the running fight and the play time would otherwise be lost or refunded.
     if (!GameConfigData::isLoaded()) return;
     jb::debugLog("applicationWillTerminate");
-    saveProgress(GameConfigData::sharedGameConfigData());
+    GameConfigData::sharedGameConfigData()->writeData();
 }
 
 void GameApp::applicationWillEnterForeground() {

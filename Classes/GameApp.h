@@ -25,14 +25,12 @@ public:
     void applicationWillEnterForeground() override;
     void applicationWillTerminate() override;
     const char* resourceProbe() const override;
+    std::vector<std::string> savedFiles() const override;
 
     // The language of the texts (a ToolsFun language): --language (option "en" or "zh"), else
     // the device's as the phone's host told it, else the locale's.
     static const char* launchLanguage(const std::string& option);
 
 private:
-    // Adds the foreground seconds since the last entry to the play time and saves the profile.
-    static void saveProgress(GameConfigData* profile);
-
     std::unique_ptr<AutoPlayer> m_autoPlayer;   // --autoplay
 };

@@ -12,6 +12,7 @@
 
 #include "base/Log.h"
 #include "base/Report.h"
+#include "platform/Clock.h"
 #include "platform/FileUtils.h"
 
 GameConfigData* GameConfigData::m_singleObject = nullptr;
@@ -135,7 +136,9 @@ void GameConfigData::purgeSharedGameConfigData() {
     jb::Report::instance().removeSection("profile");
 }
 
-GameConfigData::GameConfigData() { readData(); }
+GameConfigData::GameConfigData() : laterValues_(std::make_unique<tinyxml2::XMLDocument>()) { readData(); }
+
+GameConfigData::~GameConfigData() = default;
 
 std::string GameConfigData::saveFilePath() {
     return jb::FileUtils::instance().getWritablePath() + kSaveFileName;
@@ -200,29 +203,46 @@ SaveRead readSaveFile(GameConfigData& profile, const std::string& path, std::str
 void GameConfigData::readData() {
     const std::string path = saveFilePath();
     std::string problem;
-    switch (readSaveFile(*this, path, problem)) {
-        case SaveRead::Loaded: return;
-        case SaveRead::Missing: writeData(); return;
-        case SaveRead::Unreadable: break;
+    const SaveRead read = readSaveFile(*this, path, problem);
+    if (read == SaveRead::Loaded) return;
+    // A damaged file is kept for whoever wants to look at it, and the backup takes its place.
+    std::string aside;
+    if (read == SaveRead::Unreadable) {
+        jb::log("can not read xml file");
+        aside = moveAside(path);
+        if (aside.empty()) {
+            jb::log("config.xml is unreadable (%s) and can not be moved aside: starting from the defaults, "
+                    "it is not overwritten", problem.c_str());
+            return;
+        }
     }
-    jb::log("can not read xml file");
-    // The damaged file is kept for whoever wants to look at it, and the backup takes its place.
-    const std::string aside = moveAside(path);
-    if (aside.empty()) {
-        jb::log("config.xml is unreadable (%s) and can not be moved aside: starting from the defaults, "
-                "it is not overwritten", problem.c_str());
-        return;
-    }
+    // A missing save beside a backup is a deleted file, or one whose last save failed (a full
+    // disk): the backup holds the progress, and the defaults written now would replace it next.
     const std::string backup = backupFilePath();
     std::string backupProblem;
-    if (readSaveFile(*this, backup, backupProblem) == SaveRead::Loaded) {
-        jb::log("config.xml is unreadable (%s), kept as %s: loaded the backup %s", problem.c_str(),
-                aside.c_str(), backup.c_str());
+    const SaveRead backupRead = readSaveFile(*this, backup, backupProblem);
+    if (backupRead == SaveRead::Loaded) {
+        if (read == SaveRead::Missing) {
+            jb::log("can not read xml file");
+            jb::log("config.xml is missing: loaded the backup %s", backup.c_str());
+        } else {
+            jb::log("config.xml is unreadable (%s), kept as %s: loaded the backup %s", problem.c_str(),
+                    aside.c_str(), backup.c_str());
+        }
         writeData();
         return;
     }
-    jb::log("config.xml is unreadable (%s), kept as %s; no readable backup: starting from the defaults",
-            problem.c_str(), aside.c_str());
+    if (read == SaveRead::Unreadable) {
+        jb::log("config.xml is unreadable (%s), kept as %s; no readable backup: starting from the defaults",
+                problem.c_str(), aside.c_str());
+        return;
+    }
+    if (backupRead == SaveRead::Unreadable) {
+        jb::log("can not read xml file");
+        jb::log("config.xml is missing and the backup %s is unreadable (%s): starting from the defaults",
+                backup.c_str(), backupProblem.c_str());
+    }
+    writeData();
 }
 
 bool GameConfigData::loadSaveText(const std::string& bytes) {
@@ -237,6 +257,9 @@ bool GameConfigData::loadSaveText(const std::string& bytes) {
         field = parseSavedValue(element->Attribute("value"));
         element = element->NextSiblingElement();
     });
+    laterValues_->Clear();
+    for (; element; element = element->NextSiblingElement())
+        laterValues_->InsertEndChild(element->DeepClone(laterValues_.get()));
     if (coin_ > kMaxCoin) coin_ = kMaxCoin;
     if (coin_ < 0) coin_ = 0;
     clampShopValues();
@@ -260,6 +283,7 @@ void GameConfigData::clampShopValues() {
 }
 
 void GameConfigData::writeData() {
+    addForegroundTime();
     tinyxml2::XMLDocument document;
     document.InsertEndChild(document.NewDeclaration());
     tinyxml2::XMLElement* root = document.NewElement("config");
@@ -269,6 +293,8 @@ void GameConfigData::writeData() {
         element->SetAttribute("value", field);
         root->InsertEndChild(element);
     });
+    for (const tinyxml2::XMLNode* later = laterValues_->FirstChild(); later; later = later->NextSibling())
+        root->InsertEndChild(later->DeepClone(&document));
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
     const std::string path = saveFilePath();
@@ -376,6 +402,15 @@ void GameConfigData::setWeaponById(int id, int level) {
     if (level < weaponLevel_[id]) return;
     weaponLevel_[id] = level;
     if (WeaponData* weapon = getWeaponInfById(id)) weapon->level = level;
+}
+
+// Every save carries the play time so far: a crash, a kill or a dead battery after a level's save
+// then loses at most the seconds since that save.
+void GameConfigData::addForegroundTime() {
+    if (enterTime_ <= 0) return;
+    const int64_t now = jb::Clock::nowSeconds();
+    if (now > enterTime_) addGameTime(static_cast<int>(std::min<int64_t>(now - enterTime_, INT_MAX)));
+    enterTime_ = now;
 }
 
 void GameConfigData::addGameTime(int seconds) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 // Date of the last daily-login reward and the position in the login cycle; {0, 0, 0} before
 // the first reward.
@@ -64,13 +69,15 @@ public:
     static void purgeSharedGameConfigData();
 
     GameConfigData();   // the defaults, then readData()
+    ~GameConfigData();
     GameConfigData(const GameConfigData&) = delete;
     GameConfigData& operator=(const GameConfigData&) = delete;
 
     void readData();
     void writeData();
     // Takes the values of a save file's text by position; false (nothing changed) when it is not
-    // a well-formed document with a root element.
+    // a well-formed document with a root element. Elements after the known list (values of a
+    // later version) are kept and written back after it, in their order.
     bool loadSaveText(const std::string& bytes);
     // A save file larger than this is taken as unreadable (it cannot be one of ours).
     static constexpr long kMaxSaveBytes = 1L << 20;
@@ -86,8 +93,9 @@ public:
     void setAnima(bool anima) { anima_ = anima; }
     bool getAnima() const { return anima_; }
 
-    void addCoin(int n) { coin_ = saturatingAdd(coin_, n); }
-    void setCoin(int n) { coin_ = nonNegative(n); }
+    // A gain stops at the coin cap: the file keeps no more, and a load would cut the excess.
+    void addCoin(int n) { coin_ = n > 0 ? std::min(saturatingAdd(coin_, n), kMaxCoin) : saturatingAdd(coin_, n); }
+    void setCoin(int n) { coin_ = std::clamp(n, 0, kMaxCoin); }
     int getCoin() const { return coin_; }
     void addDiamond(int n) { diamond_ = saturatingAdd(diamond_, n); }
     void setDiamond(int n) { diamond_ = nonNegative(n); }
@@ -199,6 +207,7 @@ public:
     void clearFirstLogin() { firstLogIn_ = 0; }
     void setLogInTime(int64_t t) { loginTime_ = t; }
     int64_t getLogInTime() const { return loginTime_; }
+    // The start of the foreground time not yet in the play time; 0 while in the background.
     void setEnterTime(int64_t t) { enterTime_ = t; }
     int64_t getEnterTime() const { return enterTime_; }
     void addGameTime(int seconds);
@@ -226,6 +235,8 @@ private:
         return (i >= 0 && i < count) ? counters[i] : -1;
     }
     static bool validLevel(int level) { return level >= 0 && level < kLevelCount; }
+    // Adds the foreground seconds since enterTime_ to the play time and restarts from now.
+    void addForegroundTime();
     // Calls visit(elementName, field) for every saved field, in file order.
     template <class Self, class Visit>
     static void forEachSavedField(Self& self, Visit&& visit);
@@ -281,6 +292,8 @@ private:
     int64_t loginTime_ = 0;
     int64_t enterTime_ = 0;
     int totalGameTime_ = 0;
+    // The saved elements after the known list, as read (a later version's values).
+    std::unique_ptr<tinyxml2::XMLDocument> laterValues_;
 
     static GameConfigData* m_singleObject;
 };

@@ -20,6 +20,8 @@ GameConfigData* profile() {
 void spendCoins(int n) { profile()->setCoin(profile()->getCoin() - n); }
 void spendDiamonds(int n) { profile()->setDiamond(profile()->getDiamond() - n); }
 
+bool coinsFit(int n) { return profile()->getCoin() <= GameConfigData::kMaxCoin - n; }
+
 }  // namespace
 
 int ownerCount(OwnerKind kind) {
@@ -143,6 +145,7 @@ bool canAffordNextLevel(OwnerKind kind, int id) {
 
 Outcome exchange() {
     if (profile()->getDiamond() < kExchangeDiamonds) return Outcome::Short;
+    if (!coinsFit(kExchangeCoins)) return Outcome::Refused;
     spendDiamonds(kExchangeDiamonds);
     profile()->addCoin(kExchangeCoins);
     return Outcome::Done;
@@ -166,6 +169,7 @@ Outcome buyPack(int position) {
     if (price <= 0) return Outcome::Refused;
     if (profile()->getDiamond() < price) return Outcome::Short;
     const Pack& pack = packs()[position];
+    if (pack.content == Pack::Coins && !coinsFit(pack.amount)) return Outcome::Refused;
     switch (pack.content) {
         case Pack::Coins: profile()->addCoin(pack.amount); break;
         case Pack::Dragons: profile()->addDragon(pack.amount); break;

@@ -16,7 +16,8 @@ struct Costs {
 enum class Outcome {
     Done,      // the profile changed
     Short,     // not enough coins or diamonds; nothing changed
-    Refused,   // nothing to buy (at the highest level, locked, or no price in the table)
+    Refused,   // nothing to buy (at the highest level, locked, no price in the table, or coins
+               // that would pass the cap); nothing changed
 };
 
 int ownerCount(OwnerKind kind);
@@ -46,7 +47,8 @@ Outcome unlock(OwnerKind kind, int id);
 // Whether the player has the coins for the next level of that owner (owned and below the top).
 bool canAffordNextLevel(OwnerKind kind, int id);
 
-// The coin exchange: 50 diamonds for 6000 coins.
+// The coin exchange: 50 diamonds for 6000 coins; refused when the 6000 would not all fit under
+// the coin cap (the diamonds would pay for coins that are not added).
 inline constexpr int kExchangeDiamonds = 50;
 inline constexpr int kExchangeCoins = 6000;
 Outcome exchange();
@@ -62,6 +64,7 @@ inline constexpr int kPackCount = 3;
 const std::array<Pack, kPackCount>& packs();
 // The pack's diamond price from the shop table (0 when the table has no row).
 int packPrice(int position);
+// A coin pack is refused like the exchange when its coins would pass the cap.
 Outcome buyPack(int position);
 
 }  // namespace shop

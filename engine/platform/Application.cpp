@@ -27,6 +27,7 @@
 #include "platform/FrameReport.h"
 #include "platform/HttpClient.h"
 #include "platform/InputScript.h"
+#include "platform/UserDefault.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
 
@@ -316,6 +317,19 @@ int runApplication(Application& app, int argc, char** argv) {
         return 2;
     }
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    // A save that is a link to nothing is a folder that is not there now (a synced folder not
+    // mounted): writing a fresh file in its place would cut the link to the real save.
+    std::vector<std::string> saved = app.savedFiles();
+    saved.push_back(UserDefault::fileName());
+    for (const std::string& name : saved) {
+        const std::string path = files.getWritablePath() + name;
+        std::string target;
+        if (FileUtils::isDanglingLink(path, target)) {
+            std::fprintf(stderr, "juiceblade: the save %s is a link to %s, which is missing (not mounted?); nothing was written\n",
+                         printable(path, 200).c_str(), printable(target, 200).c_str());
+            return 1;
+        }
+    }
     // One running instance per data folder: a second one would tear the save.
     if (!files.lockWritablePath(error)) {
         std::fprintf(stderr, "juiceblade: %s\n", printable(error, 400).c_str());

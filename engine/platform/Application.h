@@ -41,6 +41,10 @@ public:
     // A file that every complete resource folder of the program holds (relative to it): a
     // --resources folder without it is refused at start. nullptr: anything goes.
     virtual const char* resourceProbe() const { return nullptr; }
+    // Files the program keeps in the writable folder (names relative to it). A start where one of
+    // them is a symbolic link to nothing (a synced folder that is not mounted) is refused before
+    // anything is written; the key-value store's file is checked as well.
+    virtual std::vector<std::string> savedFiles() const { return {}; }
 
     static Application* instance();
     const LaunchOptions& options() const { return options_; }

@@ -1,6 +1,7 @@
 #include "platform/FileUtils.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,16 +211,30 @@ std::string FileUtils::getStringFromFile(const std::string& path) const {
     return text;
 }
 
+bool FileUtils::isDanglingLink(const std::string& path, std::string& target) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) == 0) return false;
+    std::vector<char> text(PATH_MAX + 1);
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size() - 1);
+    target.assign(text.data(), n > 0 ? size_t(n) : 0);
+    return true;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& bytes,
                                     const std::string& backup) const {
     // A symbolic link (a save kept in a synced folder, say) is written through, not replaced.
     std::string target = path;
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) {
+            // Its folder may come back (a synced folder mounted again): the link is left as it is.
+            log("can not write file: %s (a link that leads nowhere: %s; left as it is)", path.c_str(),
+                std::strerror(errno));
+            return false;
         }
+        target = real;
+        std::free(real);
     }
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {

@@ -30,10 +30,14 @@ public:
     // Whole file; false (and a log line with the path) when it cannot be read.
     bool getFileData(const std::string& path, std::string& out) const;
     std::string getStringFromFile(const std::string& path) const;
+    // True when path is a symbolic link that leads nowhere (its target, or a folder on the way, is
+    // missing); target gets what the link says.
+    static bool isDanglingLink(const std::string& path, std::string& target);
 
     // Replaces path's content atomically: a uniquely named temporary file in the same folder,
     // flush, fsync, rename. A file without write permission is refused (false, logged) and left
-    // as it is; an existing file's mode is kept; a symbolic link is written through. With a
+    // as it is; an existing file's mode is kept; a symbolic link is written through, and one that
+    // leads nowhere is refused (never replaced by a plain file). With a
     // backup path, the file being replaced becomes that backup first (also atomically).
     bool writeFileAtomically(const std::string& path, const std::string& bytes,
                              const std::string& backup = std::string()) const;

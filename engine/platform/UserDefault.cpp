@@ -61,7 +61,7 @@ std::string UserDefault::serialize(const Values& values) {
     return printer.CStr();
 }
 
-std::string UserDefault::filePath() { return FileUtils::instance().getWritablePath() + "UserDefault.xml"; }
+std::string UserDefault::filePath() { return FileUtils::instance().getWritablePath() + fileName(); }
 
 void UserDefault::ensureLoaded() {
     if (loaded_) return;

@@ -23,6 +23,7 @@ public:
     // Forgets the in-memory state; the next access reads the file again (tests: a restart).
     void reload();
     std::string filePath();
+    static const char* fileName() { return "UserDefault.xml"; }
 
     // The file format, exposed for tests and the fuzzer. parse() fills out from the bytes of a
     // saved file; on bad input it returns false with the reason and leaves out empty.

@@ -145,6 +145,26 @@ TEST_F(GameAppTest, BackgroundAddsTheForegroundSecondsAndSaves) {
     EXPECT_TRUE(logged("pulmox: 11"));
 }
 
+// A save while in the background (a reward answer arriving, say) adds no play time; after the
+// return, a save in the foreground adds the seconds since the return.
+TEST_F(GameAppTest, ASaveInTheBackgroundAddsNoPlayTime) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setEnterTime(static_cast<int64_t>(kNow));
+    jb::Clock::setNow(kNow + 10);
+    app().applicationDidEnterBackground();
+    jb::Clock::setNow(kNow + 30);
+    profile->writeData();
+    EXPECT_EQ(GameConfigData().getGameTime(), 10);
+    jb::Clock::setNow(kNow + 40);
+    app().applicationWillEnterForeground();
+    jb::Clock::setNow(kNow + 45);
+    profile->writeData();
+    EXPECT_EQ(GameConfigData().getGameTime(), 15);
+    jb::Clock::setNow(kNow + 47);
+    app().applicationWillTerminate();
+    EXPECT_EQ(GameConfigData().getGameTime(), 17);
+}
+
 TEST_F(GameAppTest, MusicResumesOnReturnOnlyWhenItsSwitchIsOn) {
     jb::FileUtils::instance().setResourceRoot(JB_RESOURCES);
     GameConfigData* profile = GameConfigData::sharedGameConfigData();

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +307,102 @@ TEST_F(GameConfigDataTest, AnUnreadableSaveIsReplacedByTheBackup) {
     }
 }
 
+// A missing save beside a backup (the file deleted, or its last save failed) is the backup's
+// progress, not a first start: the defaults written then would replace the backup at the next save.
+TEST_F(GameConfigDataTest, AMissingSaveIsTakenFromTheBackup) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setCoin(100);
+    profile->writeData();
+    profile->setCoin(250);
+    profile->writeData();
+    ASSERT_EQ(unlink(savePath().c_str()), 0);
+
+    log_.clear();
+    profile = restartProfile();
+    EXPECT_EQ(profile->getCoin(), 100);
+    EXPECT_TRUE(logged("config.xml is missing: loaded the backup " + savePath() + ".bak"));
+    EXPECT_EQ(GameConfigData().getCoin(), 100) << "config.xml is written again at once";
+    for (int coins : {101, 102}) {
+        profile->setCoin(coins);
+        profile->writeData();
+    }
+    EXPECT_NE(readFile(savePath() + ".bak").find("<coin value=\"101\"/>"), std::string::npos);
+}
+
+TEST_F(GameConfigDataTest, AMissingSaveWithAnUnreadableBackupStartsFromTheDefaults) {
+    writeFile(savePath() + ".bak", "<config><coin");
+    GameConfigData* profile = restartProfile();
+    EXPECT_EQ(profile->getCoin(), 0);
+    EXPECT_TRUE(logged("config.xml is missing and the backup " + savePath() +
+                       ".bak is unreadable (not a well-formed save): starting from the defaults"));
+    EXPECT_EQ(GameConfigData().getLuckyCount(), 3) << "the defaults are written";
+}
+
+// On a full disk the damaged save is moved aside and the backup loaded, but its save fails, so
+// config.xml is gone; once space is freed, the next start must find the backup again. Runs on a
+// small tmpfs (needs the right to mount; skipped without it).
+TEST_F(GameConfigDataTest, AFullDiskThenFreedSpaceKeepsTheBackupsProgress) {
+    const std::string disk = dir_ + "disk";
+    ASSERT_TRUE(std::filesystem::create_directory(disk));
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "can not mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    jb::FileUtils::instance().setWritablePath(disk);
+    const std::string save = disk + "/config.xml";
+    GameConfigData* profile = restartProfile();
+    profile->setCoin(100);
+    profile->writeData();
+    profile->writeData();   // the good save becomes config.xml.bak
+    writeFile(save, "<config><coin value=");
+    const std::string filler = disk + "/filler";
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size())) fill.flush();
+    }
+
+    log_.clear();
+    EXPECT_EQ(restartProfile()->getCoin(), 100);
+    EXPECT_TRUE(logged("config.xml not saved: " + save)) << "the disk is full";
+    EXPECT_FALSE(std::filesystem::exists(save));
+
+    ASSERT_EQ(unlink(filler.c_str()), 0);
+    log_.clear();
+    profile = restartProfile();
+    EXPECT_EQ(profile->getCoin(), 100);
+    EXPECT_TRUE(logged("config.xml is missing: loaded the backup " + save + ".bak"));
+    profile->writeData();
+    profile->writeData();
+    EXPECT_EQ(restartProfile()->getCoin(), 100);
+    EXPECT_NE(readFile(save + ".bak").find("<coin value=\"100\"/>"), std::string::npos);
+}
+
+// A later version appends values after today's list: they are kept, in order, by every save.
+TEST_F(GameConfigDataTest, ValuesOfALaterVersionAreKeptAfterTheList) {
+    const std::string later = "<newCounter value=\"7\"/>\n<newTable value=\"1\" kind=\"x\">\n<row value=\"2\"/>\n</newTable>";
+    std::string text = saveFileWith({{positionOf("coin"), element("coin", "40")}});
+    text.insert(text.rfind("</config>"), later + "\n");
+    writeFile(savePath(), text);
+    GameConfigData* profile = restartProfile();
+    EXPECT_EQ(profile->getCoin(), 40);
+    EXPECT_EQ(profile->getGameTime(), 0) << "the last known value is read from its position";
+    profile->setCoin(41);
+    profile->writeData();
+    const std::string kept = "    <newCounter value=\"7\"/>\n    <newTable value=\"1\" kind=\"x\">\n"
+                             "        <row value=\"2\"/>\n    </newTable>\n</config>\n";
+    for (int start = 0; start < 2; ++start) {
+        const std::string written = readFile(savePath());
+        ASSERT_GE(written.size(), kept.size());
+        EXPECT_EQ(written.substr(written.size() - kept.size()), kept) << written.substr(written.size() - 300);
+        EXPECT_NE(written.find("    <totalGameTime value=\"0\"/>\n    <newCounter"), std::string::npos);
+        restartProfile()->writeData();
+    }
+    EXPECT_EQ(restartProfile()->getCoin(), 41);
+}
+
 // Broken saves found on later starts never overwrite one kept before.
 TEST_F(GameConfigDataTest, BrokenSavesKeptAsideAreNeverOverwritten) {
     for (const char* bytes : {"first damage", "second damage", "third damage"}) {
@@ -360,7 +458,6 @@ TEST_F(GameConfigDataTest, GainsSaturateAtTheLimitsOf32Bits) {
     const int top = INT_MAX - 5;
     const std::vector<Case> cases = {
         {"addDiamond", [&](P& p) { p.setDiamond(top); p.addDiamond(400); return p.getDiamond(); }, INT_MAX},
-        {"addCoin", [&](P& p) { p.setCoin(top); p.addCoin(10); return p.getCoin(); }, INT_MAX},
         {"addDragon", [&](P& p) { p.setDragonNum(top); p.addDragon(6); return p.getDragonNum(); }, INT_MAX},
         {"addSword", [&](P& p) { p.setSwordNum(top); p.addSword(6); return p.getSwordNum(); }, INT_MAX},
         {"addLuck", [&](P& p) { p.setLuckyCount(top); p.addLuck(9); return p.getLuckyCount(); }, INT_MAX},
@@ -384,6 +481,31 @@ TEST_F(GameConfigDataTest, GainsSaturateAtTheLimitsOf32Bits) {
     profile->writeData();
     EXPECT_EQ(restartProfile()->getDiamond(), INT_MAX);
     EXPECT_EQ(GameConfigData::sharedGameConfigData()->getLevelEnter(3), INT_MAX);
+}
+
+// Coins stay under the cap that the loader applies: a gain past it used to be saved and then cut
+// at the next start, so the coins of the last level were lost.
+TEST_F(GameConfigDataTest, CoinGainsStopAtTheCap) {
+    const struct {
+        int coins, gain, expected;
+    } cases[] = {
+        {999999990, 1645, 999999999}, {999999999, 1, 999999999},       {999993999, 6000, 999999999},
+        {999993998, 6000, 999999998}, {0, 2147483647, 999999999},      {999999999, -9, 999999990},
+    };
+    for (const auto& c : cases) {
+        GameConfigData profile;
+        profile.setCoin(c.coins);
+        profile.addCoin(c.gain);
+        EXPECT_EQ(profile.getCoin(), c.expected) << c.coins << " + " << c.gain;
+    }
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setCoin(1000000500);
+    EXPECT_EQ(profile->getCoin(), 999999999);
+    profile->setCoin(999999990);
+    profile->addCoin(1645);
+    profile->writeData();
+    EXPECT_NE(readFile(savePath()).find("<coin value=\"999999999\"/>"), std::string::npos);
+    EXPECT_EQ(restartProfile()->getCoin(), 999999999);
 }
 
 TEST_F(GameConfigDataTest, OperationsKeepTheirInvariants) {
@@ -575,6 +697,27 @@ TEST_F(GameConfigDataTest, PlayTimeIsAddedAndLogged) {
     EXPECT_EQ(profile->getGameTime(), 42);
     EXPECT_TRUE(logged("pulmox: 30"));
     EXPECT_TRUE(logged("pulmox: 42"));
+}
+
+// Every save carries the play time so far, not only those of quitting and going to the
+// background: a killed game kept 0 s after many saved levels.
+TEST_F(GameConfigDataTest, EverySaveCarriesThePlayTimeSoFar) {
+    GameConfigData* profile = GameConfigData::sharedGameConfigData();
+    profile->setEnterTime(static_cast<int64_t>(kNow));
+    const struct {
+        double at;
+        int saved;
+    } saves[] = {{kNow + 50.5, 50}, {kNow + 80, 80}, {kNow + 80.9, 80}, {kNow + 81, 81}};
+    for (const auto& save : saves) {
+        jb::Clock::setNow(save.at);
+        profile->writeData();
+        EXPECT_EQ(GameConfigData().getGameTime(), save.saved) << "saved at +" << save.at - kNow;
+    }
+    EXPECT_EQ(profile->getGameTime(), 81);
+    profile->setEnterTime(0);   // in the background: the time does not count
+    jb::Clock::setNow(kNow + 500);
+    profile->writeData();
+    EXPECT_EQ(GameConfigData().getGameTime(), 81);
 }
 
 TEST_F(GameConfigDataTest, RunTimeStateIsNotSaved) {

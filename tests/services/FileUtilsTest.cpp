@@ -300,3 +300,41 @@ TEST_F(FileUtilsTest, ABackupThatIsTheSaveItselfLeavesNoTemporaryName) {
     EXPECT_EQ(readRaw(path + ".bak"), "kept");
     EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml", "config.xml.bak"}));
 }
+
+// A link whose target is gone (a synced folder that is not mounted) stays a link: a plain file in
+// its place would cut it from the real save when the folder comes back.
+TEST_F(FileUtilsTest, ALinkThatLeadsNowhereIsNeverReplaced) {
+    jb::FileUtils& files = jb::FileUtils::instance();
+    const std::string link = dir_ + "config.xml";
+    const struct {
+        const char* what;
+        std::string target;
+    } cases[] = {
+        {"target file gone", dir_ + "config-target.xml"},
+        {"its folder gone", dir_ + "unmounted/config.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0);
+        std::string target;
+        EXPECT_TRUE(jb::FileUtils::isDanglingLink(link, target));
+        EXPECT_EQ(target, c.target);
+        {
+            jbtest::LogCapture logs;
+            EXPECT_FALSE(files.writeFileAtomically(link, "fresh", link + ".bak"));
+            EXPECT_EQ(logs.countContaining("can not write file: " + link + " (a link that leads nowhere"), 1);
+        }
+        struct stat st;
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_FALSE(std::ifstream(c.target).good());
+        EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml"}));
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+    std::string target;
+    std::ofstream(dir_ + "plain.xml") << "x";
+    EXPECT_FALSE(jb::FileUtils::isDanglingLink(dir_ + "plain.xml", target));
+    EXPECT_FALSE(jb::FileUtils::isDanglingLink(dir_ + "absent.xml", target));
+    ASSERT_EQ(symlink((dir_ + "plain.xml").c_str(), link.c_str()), 0);
+    EXPECT_FALSE(jb::FileUtils::isDanglingLink(link, target));
+}

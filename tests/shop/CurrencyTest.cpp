@@ -96,6 +96,24 @@ TEST_F(CurrencyTest, TheExchangeIsDeadWhileOpeningThenTradesAsOftenAsDiamondsLas
     EXPECT_EQ(profile()->getDiamond(), 0);
 }
 
+// At the coin cap the exchange is refused like a press without diamonds: sounds and the press
+// count only, nothing taken and nothing saved.
+TEST_F(CurrencyTest, AtTheCoinCapTheExchangeTakesNoDiamonds) {
+    profile()->setDiamond(80);
+    profile()->setCoin(GameConfigData::kMaxCoin - 10);
+    show(ChargeLayer::create());
+    CoinLayer* dialog = CoinLayer::openOnRunningScene();
+    run(0.5);
+    SaveCounter saves(dir_);
+    press(dialog->getExchangeButton());
+    EXPECT_EQ(profile()->getDiamond(), 80);
+    EXPECT_EQ(profile()->getCoin(), GameConfigData::kMaxCoin - 10);
+    EXPECT_EQ(profile()->getCoinButton(0), 1);
+    EXPECT_EQ(profile()->getCoinBuy(0), 0);
+    EXPECT_EQ(saves.saves(), 0);
+    EXPECT_EQ(effects("music/button.ogg"), 1);
+}
+
 TEST_F(CurrencyTest, TheExchangeSwallowsTouchesAndCloses) {
     profile()->setDiamond(50);
     ChargeLayer* bar = show(ChargeLayer::create());

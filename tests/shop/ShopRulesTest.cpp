@@ -134,6 +134,11 @@ TEST_F(ShopRulesTest, TheExchangeTradesFiftyDiamondsForSixThousandCoins) {
         {49, 10, shop::Outcome::Short, 49, 10},
         {0, 0, shop::Outcome::Short, 0, 0},
         {120, 5, shop::Outcome::Done, 70, 6005},
+        // The 6000 coins must fit under the cap, or the 50 diamonds would pay for nothing.
+        {50, 999993999, shop::Outcome::Done, 0, 999999999},
+        {50, 999994000, shop::Outcome::Refused, 50, 999994000},
+        {100, 999999999, shop::Outcome::Refused, 100, 999999999},
+        {10, 999999999, shop::Outcome::Short, 10, 999999999},
     };
     for (const Case& c : cases) {
         profile()->setDiamond(c.diamonds);
@@ -164,6 +169,14 @@ TEST_F(ShopRulesTest, PacksHaveTheirPricesAndContents) {
         EXPECT_EQ(profile()->getSwordNum(), c.swords) << c.position;
         EXPECT_EQ(shop::buyPack(c.position), shop::Outcome::Short) << c.position << " with nothing left";
     }
+    // At the coin cap the coin pack is refused and costs nothing; the others still sell.
+    profile()->setDiamond(100);
+    profile()->setCoin(GameConfigData::kMaxCoin - 5999);
+    EXPECT_EQ(shop::buyPack(0), shop::Outcome::Refused);
+    EXPECT_EQ(profile()->getDiamond(), 100);
+    EXPECT_EQ(profile()->getCoin(), GameConfigData::kMaxCoin - 5999);
+    EXPECT_EQ(shop::buyPack(1), shop::Outcome::Done);
+    EXPECT_EQ(profile()->getDiamond(), 50);
 }
 
 }  // namespace
