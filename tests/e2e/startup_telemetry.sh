@@ -5,7 +5,7 @@
 # is saved both on the way to the background and at the end.
 set -euo pipefail
 out="$(mktemp -d)"
-collector="$JB_BUILD/tools/collector/jbcollector"
+collector="$JB_COLLECTOR"
 exec 3< <(exec "$collector" --port 0 --db "$out/collector.db" 2>"$out/collector.log")
 collector_pid=$!
 trap 'kill "$collector_pid" 2>/dev/null || true; rm -rf "$out"' EXIT

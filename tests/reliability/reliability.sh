@@ -113,7 +113,9 @@ row "SIGKILL during saves ($kills kills, $midSave in the middle of a save)" \
 data="$out/two"
 "$bin" --headless --data-dir "$data" --input "$out/saves.txt" 2> /dev/null & first=$!
 pids=("$first")
-for _ in $(seq 100000); do [ -f "$data/config.xml" ] && break; done
+# Its first save comes within seconds (longer under an emulator: JB_TIMEOUT_SCALE).
+deadline=$((SECONDS + 30 * ${JB_TIMEOUT_SCALE:-1}))
+until [ -f "$data/config.xml" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.01; done
 kill -STOP "$first"
 before="$(sha256sum < "$data/config.xml")"
 status=0

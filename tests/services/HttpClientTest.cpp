@@ -140,6 +140,7 @@ protected:
     // The frame loop of the game, reduced to draining the queue: runs until nothing is in
     // flight (or a generous limit) and reports the longest gap between two turns.
     double drainUntilIdle(double limitSeconds = 20) {
+        limitSeconds *= jbtest::timeScale();
         const auto start = Clock::now();
         auto last = start;
         double longest = 0;
@@ -186,7 +187,7 @@ TEST_F(HttpClientTest, AnAnswerArrivesOnceOnTheMainThread) {
 }
 
 TEST_F(HttpClientTest, FailuresArriveOnceEachWithAReason) {
-    jb::HttpClient::instance().setTimeoutMilliseconds(400);
+    jb::HttpClient::instance().setTimeoutMilliseconds(static_cast<long>(400 * jbtest::timeScale()));
     post("http://127.0.0.1:" + std::to_string(closedPort()) + "/datacenter/role.do?", "refused");
     post(server_.url("/silent"), "silent");
     post(server_.url("/huge"), "huge");
@@ -222,8 +223,8 @@ TEST_F(HttpClientTest, TheMainThreadKeepsRunningWhileRequestsHang) {
     for (int i = 0; i < 40; ++i) post(server_.url("/echo"), "echo" + std::to_string(i));
     double sending = std::chrono::duration<double>(Clock::now() - before).count();
     double longestTurn = drainUntilIdle();
-    EXPECT_LT(sending, 1.0);
-    EXPECT_LT(longestTurn, 1.0);
+    EXPECT_LT(sending, 1.0 * jbtest::timeScale());
+    EXPECT_LT(longestTurn, 1.0 * jbtest::timeScale());
     EXPECT_GT(turns_, 100);
     ASSERT_EQ(deliveries_.size(), 48u);
     for (const auto& [tag, d] : deliveries_) {
@@ -249,7 +250,7 @@ TEST_F(HttpClientTest, WaitForPendingDeliversWhileWaiting) {
     jb::HttpClient::instance().waitForPending(200);
     double waited = std::chrono::duration<double>(Clock::now() - before).count();
     EXPECT_GE(waited, 0.19);
-    EXPECT_LT(waited, 2.0);
+    EXPECT_LT(waited, 2.0 * jbtest::timeScale());
     EXPECT_EQ(deliveries_.count("silent"), 0u);
 }
 
@@ -261,7 +262,7 @@ TEST_F(HttpClientTest, ShutdownAbandonsRunningRequests) {
     auto before = Clock::now();
     jb::HttpClient::instance().shutdown();
     double stopping = std::chrono::duration<double>(Clock::now() - before).count();
-    EXPECT_LT(stopping, 2.0);
+    EXPECT_LT(stopping, 2.0 * jbtest::timeScale());
     EXPECT_EQ(jb::HttpClient::instance().inFlight(), 0u);
     jb::MainThreadQueue::instance().drain();
     EXPECT_TRUE(deliveries_.empty());

@@ -10,6 +10,14 @@
 
 namespace jbtest {
 
+// Limits on wall time grow by this factor where the tests run slower than native, as under an
+// emulator (ctest passes JB_TIMEOUT_SCALE).
+inline double timeScale() {
+    const char* scale = std::getenv("JB_TIMEOUT_SCALE");
+    double value = scale ? std::atof(scale) : 1.0;
+    return value >= 1.0 ? value : 1.0;
+}
+
 // A fresh folder per test (ctest runs tests of this binary in parallel processes).
 inline std::string makeTempFolder() {
     std::string pattern = std::string(JB_BINARY_DIR) + "/tmp-services-XXXXXX";
