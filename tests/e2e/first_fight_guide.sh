@@ -15,7 +15,7 @@ printf '600 down 0 240 47\n602 up 0 240 47\n' > "$out/survival.txt"
 run() {   # NAME DATA FRAMES INPUT ARGS...
   local name="$1" data="$2" frames="$3" input="$4"
   shift 4
-  LANG=C "$JB_BIN" --headless --data-dir "$out/$data" --seed 7 --frames "$frames" --input "$input" \
+  "$JB_BIN" --headless --language en --data-dir "$out/$data" --seed 7 --frames "$frames" --input "$input" \
     --report "$out/$name.json" "$@" 2> "$out/$name.log" || { echo "$name exited $?"; cat "$out/$name.log"; exit 1; }
 }
 shows() { jq -e --arg w "$words" '.texts | index($w) != null' "$out/$1.json" > /dev/null; }
