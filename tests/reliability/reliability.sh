@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # What the player loses when things go wrong: the game killed (SIGKILL) in the middle of its saves
-# again and again, a second instance on the same data folder, and saves damaged in every usual way
-# (truncated, NUL bytes, garbage, too large, read-only, a full disk). Prints a table of what was
-# lost and exits 1 when anything was.
+# again and again and during bot play, a second instance on the same data folder, saves damaged in
+# every usual way (truncated, NUL bytes, garbage, too large, read-only, a full disk), a missing
+# save, a link to an unmounted folder, a later version's values and coins at their cap. Prints a
+# table of what was lost and exits 1 when anything was.
 #
 #   tests/reliability/reliability.sh [--kills N] [--seed N]
 #
-# N kills (default 1000; ctest runs 20). JB_BIN names the game binary (default: the release build).
+# N kills during saves (default 1000; ctest runs 20), and N / 10 (at least 2) during bot play.
+# JB_BIN names the game binary (default: the release build). Each case is one block below that
+# ends with one `row`; a new case is a new block.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="${JB_BIN:-$src/build/release/juiceblade}"
@@ -22,7 +25,13 @@ done
 [ -x "$bin" ] || { echo "no game binary at $bin (build it, or set JB_BIN)" >&2; exit 2; }
 out="$(mktemp -d)"
 pids=()
-trap 'for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done; rm -rf "$out"' EXIT
+mounted=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || true; done
+  rm -rf "$out"
+}
+trap cleanup EXIT
 RANDOM="$seed"
 rows=()
 failed=0
@@ -45,9 +54,10 @@ except Exception:
 PY
 save() { /usr/bin/python3 "$out/save.py" "$1"; }
 
-# A profile worth COIN coins, as the game writes it (the values are read by position).
+# write_save FILE COIN [LATER]: a profile worth COIN coins, as the game writes it (the values are
+# read by position), with the elements LATER (a later version's values) after the list.
 write_save() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$1" "$2" "${3:-}" <<'PY'
 import sys
 names = ["month", "day", "index", "coin", "diamond", "dragon", "sword", "luckCount", "luckTotalCount",
          "currentLevel", "unLockMaxLevel", "musicEnable", "effectEnable", "curHeroId", "heroNum",
@@ -65,27 +75,32 @@ defaults = {"luckCount": 3, "musicEnable": 1, "effectEnable": 1, "heroNum": 3, "
 values = dict(defaults, coin=int(sys.argv[2]), firstLogIn=0)
 lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<config>"]
 lines += [f'    <{n} value="{values.get(n, 0)}"/>' for n in names]
+lines += [f"    {e}" for e in sys.argv[3].split("\n") if e]
 open(sys.argv[1], "w").write("\n".join(lines + ["</config>", ""]))
 PY
 }
 
 # --- SIGKILL in the middle of saves -------------------------------------------------------------
-# Every other frame goes to the background, which saves: the run does little else than save.
+# Every seventh frame goes to the background, which saves, and the next one comes back: the run
+# does little else than save, and its play time grows (six frames in seven are in the foreground;
+# every save carries the play time so far).
 /usr/bin/python3 -c '
-for i in range(1, 20000):
-    print(f"{2 * i} background\n{2 * i + 1} foreground")' > "$out/saves.txt"
+for i in range(1, 6000):
+    print(f"{7 * i} background\n{7 * i + 1} foreground")' > "$out/saves.txt"
 data="$out/kills"
 "$bin" --headless --data-dir "$data" --frames 2 2> /dev/null
 midSave=0
 broken=0
 backwards=0
+grew=0
 leftovers=0
 last=0
 for ((k = 1; k <= kills; k++)); do
   "$bin" --headless --data-dir "$data" --input "$out/saves.txt" 2> /dev/null & pid=$!
   pids=("$pid")
-  # 5 to 84 ms in: the start-up (reading the save, the first frames) and then saves every frame.
-  sleep "$(printf '0.%03d' $((RANDOM % 80 + 5)))"
+  # 5 to 304 ms in: the start-up (reading the save, the first frames), then saves every 7 frames;
+  # a run needs about 130 ms for its first second of play.
+  sleep "$(printf '0.%03d' $((RANDOM % 300 + 5)))"
   kill -KILL "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
   compgen -G "$data/config.xml.tmp-*" > /dev/null && midSave=$((midSave + 1))
@@ -96,6 +111,7 @@ for ((k = 1; k <= kills; k++)); do
   elif [ "$played" -lt "$last" ]; then
     backwards=$((backwards + 1))
   else
+    [ "$played" -gt "$last" ] && grew=$((grew + 1))
     last="$played"
   fi
 done
@@ -104,10 +120,46 @@ pids=()
 "$bin" --headless --data-dir "$data" --frames 2 2> /dev/null
 leftovers="$(find "$data" -name '*.tmp-*' | wc -l)"
 lost="nothing"
-[ "$broken" -eq 0 ] && [ "$backwards" -eq 0 ] && [ "$leftovers" -eq 0 ] \
-  || lost="$broken unreadable, $backwards went back, $leftovers temporary files kept"
+[ "$broken" -eq 0 ] && [ "$backwards" -eq 0 ] && [ "$leftovers" -eq 0 ] && [ "$last" -gt 0 ] \
+  || lost="$broken unreadable, $backwards went back, $leftovers temporary files kept, play time $last s"
 row "SIGKILL during saves ($kills kills, $midSave in the middle of a save)" \
-    "every save readable; play time $last s, never going back" "$lost"
+    "every save readable; play time $last s (grew at $grew kills), never going back" "$lost"
+
+# --- SIGKILL during bot play ---------------------------------------------------------------------
+# The bot plays from a plain start (rewards, the wheel, levels) and is killed 1 to 3 s in, again
+# and again on the same folder: the levels' saves must carry the play time too.
+data="$out/bot"
+botKills=$((kills / 10 > 2 ? kills / 10 : 2))
+broken=0
+backwards=0
+grew=0
+last=0
+for ((k = 1; k <= botKills; k++)); do
+  "$bin" --headless --data-dir "$data" --seed "$k" --autoplay 2> /dev/null & pid=$!
+  pids=("$pid")
+  sleep "$((RANDOM % 2 + 1)).$(printf '%03d' $((RANDOM % 1000)))"
+  kill -KILL "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+  state="$(save "$data/config.xml")"
+  played="${state#* }"
+  if [ "$state" = "unreadable" ]; then
+    broken=$((broken + 1))
+  elif [ "$played" -lt "$last" ]; then
+    backwards=$((backwards + 1))
+  else
+    [ "$played" -gt "$last" ] && grew=$((grew + 1))
+    last="$played"
+  fi
+done
+pids=()
+entered="$(/usr/bin/python3 -c '
+import sys, xml.etree.ElementTree as ET
+print(sum(int(e.get("value")) for e in ET.parse(sys.argv[1]).getroot() if e.tag.startswith("levelEnter")))' "$data/config.xml")"
+lost="nothing"
+[ "$broken" -eq 0 ] && [ "$backwards" -eq 0 ] && [ "$grew" -ge $((botKills / 2)) ] \
+  || lost="$broken unreadable, $backwards went back, play time grew at $grew of $botKills kills"
+row "SIGKILL during bot play ($botKills kills)" \
+    "$entered levels entered; play time $last s (grew at $grew kills), never going back" "$lost"
 
 # --- Two instances -------------------------------------------------------------------------------
 data="$out/two"
@@ -189,6 +241,102 @@ lost="nothing"
 [ "$status" -eq 0 ] && cmp -s "$data/config.xml" "$out/full.xml" && [ -z "$(find "$data" -name '*.tmp-*')" ] \
   || lost="status $status, old save $(cmp -s "$data/config.xml" "$out/full.xml" && echo kept || echo changed)"
 row "disk full while saving" "save failed and logged ($(grep -c 'not saved' "$out/full.log") times), old save kept" "$lost"
+
+# --- A missing save beside its backup (deleted by hand, or lost to a full disk) ------------------
+data="$out/missing"
+mkdir -p "$data"
+write_save "$data/config.xml.bak" 500
+status=0
+"$bin" --headless --data-dir "$data" --frames 30 --input "$out/one-save.txt" --report "$out/report.json" \
+  2> "$out/missing.log" || status=$?
+coins="$(jq '.profile.coin' "$out/report.json" 2> /dev/null || echo none)"
+told="$(grep -c 'config.xml is missing: loaded the backup' "$out/missing.log" || true)"
+lost="nothing"
+[ "$status" -eq 0 ] && [ "$coins" = "500" ] && [ "$told" -eq 1 ] && [ "$(save "$data/config.xml")" != "unreadable" ] \
+  && [ "$(save "$data/config.xml.bak")" = "500 0" ] || lost="status $status, $coins coins, logged $told times"
+row "save missing beside its backup" "backup loaded ($coins coins) with a log line, saved again; backup kept" "$lost"
+
+# --- A save linked into a folder that is not mounted ---------------------------------------------
+data="$out/link"
+mkdir -p "$data"
+write_save "$data/config.xml.bak" 600
+ln -s "$out/unmounted/config.xml" "$data/config.xml"
+before="$(ls -l --time-style=+ "$data")"
+status=0
+"$bin" --headless --data-dir "$data" --frames 30 --input "$out/one-save.txt" 2> "$out/link.log" || status=$?
+lost="nothing"
+[ "$status" -eq 1 ] && [ "$(wc -l < "$out/link.log")" -eq 1 ] && [ -L "$data/config.xml" ] \
+  && [ "$before" = "$(ls -l --time-style=+ "$data")" ] && [ ! -e "$out/unmounted" ] \
+  || lost="status $status, folder $([ "$before" = "$(ls -l --time-style=+ "$data")" ] && echo kept || echo changed)"
+row "save linked to an unmounted folder" "status $status: $(sed "s|$out/|DIR/|g" "$out/link.log"); link and folder untouched" "$lost"
+
+# --- A full disk after a damaged save, then space freed -----------------------------------------
+# On a 256 KiB tmpfs: the damaged save is moved aside and the backup loaded, but its save fails, so
+# config.xml is missing; once the disk has room again the next start must load the backup again.
+data="$out/disk"
+mkdir -p "$data"
+if mount -t tmpfs -o size=256k tmpfs "$data" 2> /dev/null; then
+  mounted=("$data")
+  write_save "$data/config.xml.bak" 700
+  write_save "$data/config.xml" 701
+  truncate -s 3000 "$data/config.xml"
+  dd if=/dev/zero of="$data/filler" bs=4k 2> /dev/null || true
+  status=0
+  "$bin" --headless --data-dir "$data" --frames 30 --input "$out/one-save.txt" --report "$out/report.json" \
+    2> "$out/disk.log" || status=$?
+  fullCoins="$(jq '.profile.coin' "$out/report.json" 2> /dev/null || echo none)"
+  failures="$(grep -c 'not saved' "$out/disk.log" || true)"
+  [ -e "$data/config.xml" ] && gone="no" || gone="yes"
+  rm "$data/filler"
+  "$bin" --headless --data-dir "$data" --frames 30 --input "$out/one-save.txt" --report "$out/report.json" \
+    2> "$out/disk.log" || status=$?
+  coins="$(jq '.profile.coin' "$out/report.json" 2> /dev/null || echo none)"
+  # Two more starts with a save each: the backup must still be the player's.
+  for _ in 1 2; do "$bin" --headless --data-dir "$data" --frames 30 --input "$out/one-save.txt" 2> /dev/null || status=$?; done
+  backup="$(save "$data/config.xml.bak")"
+  lost="nothing"
+  [ "$status" -eq 0 ] && [ "$fullCoins" = "700" ] && [ "$failures" -ge 1 ] && [ "$gone" = "yes" ] \
+    && [ "$coins" = "700" ] && [ "${backup% *}" = "700" ] \
+    || lost="status $status, $fullCoins coins on the full disk, $coins after, backup $backup"
+  row "disk full after a damaged save, then freed" \
+      "full: backup loaded ($fullCoins coins), $failures failed saves, config.xml missing: $gone; freed: backup loaded ($coins coins), backup kept" "$lost"
+  umount "$data"
+  mounted=()
+else
+  row "disk full after a damaged save, then freed" "skipped: a tmpfs can not be mounted here (needs root)" "nothing"
+fi
+
+# --- Values of a later version after the known list ----------------------------------------------
+data="$out/later"
+mkdir -p "$data"
+later='<newCounter value="7"/>
+<newSwitch value="1"/>'
+write_save "$data/config.xml" 800 "$later"
+status=0
+"$bin" --headless --data-dir "$data" --frames 30 --input "$out/one-save.txt" 2> /dev/null || status=$?
+tail="$(/usr/bin/python3 -c '
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+print(len(root), " ".join(e.tag + "=" + e.get("value") for e in root[192:]), root[3].get("value"))' "$data/config.xml")"
+lost="nothing"
+[ "$status" -eq 0 ] && [ "$tail" = "194 newCounter=7 newSwitch=1 800" ] || lost="status $status, saved: $tail"
+row "a later version's values after the list" "kept in order by the save: ${tail#* }" "$lost"
+
+# --- Coins at the cap ------------------------------------------------------------------------------
+data="$out/cap"
+mkdir -p "$data"
+write_save "$data/config.xml" 999999990
+status=0
+"$bin" --headless --data-dir "$data" --seed 3 --autoplay --scene level:0 --frames 3000 --report "$out/report.json" \
+  2> /dev/null || status=$?
+earned="$(jq '.fight.coins' "$out/report.json" 2> /dev/null || echo none)"
+saved="$(save "$data/config.xml")"
+"$bin" --headless --data-dir "$data" --frames 2 --report "$out/report.json" 2> /dev/null || status=$?
+coins="$(jq '.profile.coin' "$out/report.json" 2> /dev/null || echo none)"
+lost="nothing"
+[ "$status" -eq 0 ] && [ "$earned" != "none" ] && [ "$earned" -gt 9 ] && [ "${saved% *}" = "999999999" ] \
+  && [ "$coins" = "999999999" ] || lost="status $status, earned $earned, saved ${saved% *}, next start $coins"
+row "coins at the cap (999999990 + a level's $earned)" "saved ${saved% *}, next start $coins" "$lost"
 
 echo "| case | what happened | lost |"
 echo "| --- | --- | --- |"
