@@ -15,7 +15,8 @@ namespace jb {
 //   <userDefaults>
 //     <entry key="speedUp" value="true"/>
 //   </userDefaults>
-// Values are kept as text; integers in decimal, booleans as "true" / "false". tinyxml2 prints it.
+// Values are kept as text; integers in decimal, booleans as "true" / "false". The file is written
+// with tinyxml2's printer.
 
 namespace {
 const char kRoot[] = "userDefaults";
