@@ -159,7 +159,7 @@ lost="nothing"
 [ "$broken" -eq 0 ] && [ "$backwards" -eq 0 ] && [ "$grew" -ge $((botKills / 2)) ] \
   || lost="$broken unreadable, $backwards went back, play time grew at $grew of $botKills kills"
 row "SIGKILL during bot play ($botKills kills)" \
-    "$entered levels entered; play time $last s (grew at $grew kills), never going back" "$lost"
+    "levels entered: $entered; play time $last s (grew at $grew kills), never going back" "$lost"
 
 # --- Two instances -------------------------------------------------------------------------------
 data="$out/two"
