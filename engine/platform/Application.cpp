@@ -120,6 +120,7 @@ public:
                         case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(app, background); break;
                         case SDL_WINDOWEVENT_RESTORED:
                         case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(app, background); break;
+                        case SDL_WINDOWEVENT_EXPOSED: renderer->windowExposed(); break;
                         default: break;
                     }
                     break;

@@ -146,6 +146,33 @@ bool PixmanCanvas::resize(int widthPixels, int heightPixels) {
 const uint32_t* PixmanCanvas::screenPixels() const { return pixman_image_get_data(screen_); }
 int PixmanCanvas::screenStride() const { return pixman_image_get_stride(screen_); }
 
+void PixmanCanvas::presentInto(uint32_t* pixels, int stride, int wide, int high, const Rect& viewport,
+                               const Color4B* bars) {
+    pixman_image_t* out = pixman_image_create_bits(PIXMAN_x8r8g8b8, wide, high, pixels, stride);
+    if (!out) return;
+    const int x0 = int(std::lround(viewport.minX())), y0 = int(std::lround(viewport.minY()));
+    const int w = int(std::lround(viewport.size.width)), h = int(std::lround(viewport.size.height));
+    if (bars) {
+        const pixman_color_t colour = toPixman({bars->r, bars->g, bars->b, 255});
+        const pixman_box32_t around[4] = {{0, 0, wide, y0}, {0, y0 + h, wide, high}, {0, y0, x0, y0 + h},
+                                          {x0 + w, y0, wide, y0 + h}};
+        for (const pixman_box32_t& box : around) {
+            if (box.x2 > box.x1 && box.y2 > box.y1) pixman_image_fill_boxes(PIXMAN_OP_SRC, out, &colour, 1, &box);
+        }
+    }
+    if (w != width_ || h != height_) {
+        // Sampled nearest: every pixel of the frame stays sharp, at a third of the bilinear
+        // filter's time (docs/performance.md).
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(width_) / w),
+                                    pixman_double_to_fixed(double(height_) / h));
+        pixman_image_set_transform(screen_, &t);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, screen_, nullptr, out, 0, 0, 0, 0, x0, y0, w, h);
+    pixman_image_set_transform(screen_, nullptr);
+    pixman_image_unref(out);
+}
+
 PixmanCanvas::~PixmanCanvas() {
     for (auto& entry : solids_) pixman_image_unref(entry.second);
     if (scratch_) pixman_image_unref(scratch_);

@@ -45,6 +45,9 @@ public:
     bool resize(int widthPixels, int heightPixels);
     const uint32_t* screenPixels() const;
     int screenStride() const;
+    // The screen scaled into viewport of a 32-bit x8r8g8b8 picture (a window's pixels, rows top
+    // first), sampled nearest; with bars, the rest of that picture is filled with that colour.
+    void presentInto(uint32_t* pixels, int stride, int wide, int high, const Rect& viewport, const Color4B* bars);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -139,7 +139,9 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, WindowDr
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(window, &w, &h);
-        r->canvas_ = PixmanCanvas::create(std::max(1, w), std::max(1, h));
+        r->windowPixels_ = Size(float(std::max(1, w)), float(std::max(1, h)));
+        const Size frame = r->windowFrameSize(r->windowPixels_);
+        r->canvas_ = PixmanCanvas::create(int(frame.width), int(frame.height));
         if (!r->canvas_) return nullptr;
     }
     if (!r->setup()) {
@@ -168,6 +170,14 @@ bool Renderer::softwareRasteriser(const std::string& gpu) {
     return false;
 }
 
+Size Renderer::windowFrameSize(Size window) const {
+    const Letterbox box = Letterbox::fit(window, designSize_);
+    const Size native(designSize_.width * contentScale_, designSize_.height * contentScale_);
+    // The pictures hold no more detail than this: a larger window gets this frame scaled once.
+    if (box.viewport.size.width > native.width && box.viewport.size.height > native.height) return native;
+    return Size(std::max(1.f, box.viewport.size.width), std::max(1.f, box.viewport.size.height));
+}
+
 void Renderer::presentCanvas() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
@@ -175,20 +185,57 @@ void Renderer::presentCanvas() {
         return;
     }
     // A resize between this frame's start and now: the next frame has the new size.
-    if (surface->w != canvas_->width() || surface->h != canvas_->height()) return;
+    if (Size(float(surface->w), float(surface->h)) != windowPixels_) return;
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) return;
-    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, canvas_->screenPixels(),
-                      canvas_->screenStride(), surface->format->format, surface->pixels, surface->pitch);
+    const Rect viewport = Letterbox::fit(windowPixels_, designSize_).viewport;
+    // The bars stay as they are on the window's own surface until it is made again, is shown
+    // again (uncovered) or their colour changes; only the picture between them is sent each frame.
+    const bool whole = !direct || surface != barsSurface_ || windowPixels_ != barsSize_ ||
+                       !(clearColor_ == barsColour_) || windowExposed_;
+    barsSurface_ = surface;
+    barsSize_ = windowPixels_;
+    barsColour_ = clearColor_;
+    windowExposed_ = false;
+    if (direct) {
+        canvas_->presentInto(static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                             viewport, whole ? &clearColor_ : nullptr);
+    } else {
+        shown_.width = surface->w;
+        shown_.height = surface->h;
+        shown_.pixels.resize(size_t(surface->w) * surface->h);
+        canvas_->presentInto(shown_.pixels.data(), surface->w * 4, surface->w, surface->h, viewport, &clearColor_);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, shown_.pixels.data(), surface->w * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
+    }
+    if (captureRequested_) {
+        // What the player sees: the scaled frame and its bars, opaque.
+        capture_.width = surface->w;
+        capture_.height = surface->h;
+        capture_.pixels.resize(size_t(surface->w) * surface->h);
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, capture_.pixels.data(), surface->w * 4);
+        for (uint32_t& p : capture_.pixels) p |= 0xff000000u;
+        hasCapture_ = true;
+        captureRequested_ = false;
+    }
     if (lock) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
+    const SDL_Rect rect{int(std::lround(viewport.minX())), int(std::lround(viewport.minY())),
+                        int(std::lround(viewport.size.width)), int(std::lround(viewport.size.height))};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
 bool Renderer::setup() {
     if (canvas_) {
         premultiplied_ = true;
         TargetState screen;
-        screen.pixelSize = outputPixelSize();
+        screen.pixelSize = Size(float(canvas_->width()), float(canvas_->height()));
         targets_.push_back(screen);
         return true;
     }
@@ -228,6 +275,7 @@ bool Renderer::drawsPicturesAtHalf() const {
 
 Size Renderer::outputPixelSize() const {
     if (surface_) return Size(float(surface_->w), float(surface_->h));
+    if (canvas_ && window_) return windowPixels_;
     if (canvas_) return Size(float(canvas_->width()), float(canvas_->height()));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -288,17 +336,22 @@ void Renderer::unregisterTexture(Texture2D* texture) {
 
 void Renderer::beginFrame(Color4B clearColor) {
     targets_.resize(1);
+    clearColor_ = clearColor;
     if (window_ && canvas_) {
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(window_, &w, &h);
-        if (w > 0 && h > 0 && (w != canvas_->width() || h != canvas_->height())) canvas_->resize(w, h);
+        if (w > 0 && h > 0) windowPixels_ = Size(float(w), float(h));
+        const Size frame = windowFrameSize(windowPixels_);
+        if (int(frame.width) != canvas_->width() || int(frame.height) != canvas_->height())
+            canvas_->resize(int(frame.width), int(frame.height));
     }
     TargetState& screen = targets_[0];
-    screen.pixelSize = outputPixelSize();
+    screen.pixelSize = canvas_ ? Size(float(canvas_->width()), float(canvas_->height())) : outputPixelSize();
     screen.clips.clear();
-    // A window keeps the design's shape (bars in the clear colour); headless is exact fit.
-    const Letterbox box = window_ ? Letterbox::fit(screen.pixelSize, designSize_)
-                                  : Letterbox::exactFit(screen.pixelSize, designSize_);
+    // A window keeps the design's shape (bars in the clear colour); headless is exact fit, and so
+    // is pixman's frame of a window (its bars are added when it is shown).
+    const Letterbox box = window_ && !canvas_ ? Letterbox::fit(screen.pixelSize, designSize_)
+                                              : Letterbox::exactFit(screen.pixelSize, designSize_);
     screen.projection = {box.scaleX, 0, 0, -box.scaleY, box.viewport.minX(), box.viewport.maxY()};
     if (canvas_) {
         canvas_->select(nullptr, nullptr);
@@ -321,7 +374,7 @@ void Renderer::endFrame() {
     while (targets_.size() > 1) popTarget();
     lastDrawCalls_ = drawCalls_;
     lastTriangles_ = triangles_;
-    if (captureRequested_) {
+    if (captureRequested_ && !(window_ && canvas_)) {
         capture_ = readPixels();
         hasCapture_ = true;
         captureRequested_ = false;

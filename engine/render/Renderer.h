@@ -82,6 +82,9 @@ public:
     Size designSize() const { return designSize_; }
     // Pixel size of the screen (window output or offscreen surface).
     Size outputPixelSize() const;
+    // The window system shows the window again (uncovered, restored): its whole picture is sent
+    // with the next frame.
+    void windowExposed() { windowExposed_ = true; }
     // Window point -> design point (origin bottom left): exact fit headless, letterboxed in a
     // window (render/Letterbox.h).
     Vec2 windowToDesign(float px, float py) const;
@@ -166,7 +169,17 @@ private:
     SDL_Texture* scaledCopy(Texture2D* texture, int pixelsWide, int pixelsHigh, int flip);
 
     void notePixmanBatch(Texture2D* texture, BlendFunc blend);
+    // pixman in a window draws a frame of this size, at most the pictures' own (design size
+    // times the content scale), and shows it scaled into the window's letterbox.
+    Size windowFrameSize(Size window) const;
     void presentCanvas();
+    Size windowPixels_;
+    Color4B clearColor_{0, 0, 0, 255};
+    SDL_Surface* barsSurface_ = nullptr;  // the window surface whose bars are drawn, in barsColour_
+    Size barsSize_;
+    Color4B barsColour_;
+    bool windowExposed_ = false;
+    Image shown_;  // the scaled frame, for a window surface of another pixel format
     const void* pixmanBatchKey_ = nullptr;
 
     SDL_Renderer* renderer_ = nullptr;

@@ -299,6 +299,31 @@ TEST(PixmanWindow, IsLetterboxedPresentsItsFrameAndFollowsAResize) {
         EXPECT_EQ(shown(150, 300), 0xffffffu);
         EXPECT_EQ(shown(1049, 0), 0xffffffu);
         EXPECT_EQ(shown(1050, 300), 0u);
+
+        // Larger than the pictures (960 x 640): the frame is drawn at their size and scaled into
+        // the 1800 x 1200 letterbox; what is shown and captured is the window's whole picture.
+        SDL_SetWindowSize(window, 1920, 1200);
+        renderer->beginFrame(Color4B(0, 0, 0, 255));
+        renderer->drawSolidRect(Rect(0, 0, 240, 320), Color4B(255, 255, 255, 255), renderer->projection(),
+                                BlendFunc::premultiplied());
+        renderer->requestCapture();
+        renderer->endFrame();
+        Image capture;
+        ASSERT_TRUE(renderer->takeCapture(capture));
+        ASSERT_EQ(capture.width, 1920);
+        ASSERT_EQ(capture.height, 1200);
+        for (int y : {0, 600, 1199}) {
+            SCOPED_TRACE(y);
+            EXPECT_EQ(shown(59, y), 0u);
+            EXPECT_EQ(shown(60, y), 0xffffffu);
+            EXPECT_EQ(shown(959, y), 0xffffffu);
+            EXPECT_EQ(shown(960, y), 0u);
+            EXPECT_EQ(capture.at(60, y), 0xffffffffu);
+            EXPECT_EQ(capture.at(960, y), 0xff000000u);
+        }
+        p = renderer->windowToDesign(960, 0);
+        EXPECT_NEAR(p.x, 240, 1e-3);
+        EXPECT_NEAR(p.y, 320, 1e-3);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
