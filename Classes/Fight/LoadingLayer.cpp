@@ -5,6 +5,7 @@
 
 #include "Fight/GameLayer.h"
 #include "Fight/MapEventsNode.h"
+#include "Fight/SwipeGuide.h"
 #include "GameData/GameConfigData.h"
 #include "Survival/TipLayer.h"
 #include "Survival/ScreenSupport.h"
@@ -48,6 +49,7 @@ void LoadingLayer::fillImages(std::vector<std::string>& list) {
                              "fight/gif_front.png", "fight/goal.png"});
     list.push_back(screen::numbered("fight/head%d.png", profile->getCurHeroId()));
     list.push_back("fight/headout.png");
+    SwipeGuide::addPictures(list);
     list.push_back(screen::numbered("fight/map%d.jpg", level / 7));
     list.insert(list.end(), {"fight/panel.png", "fight/pause.png", "fight/pauseTitle.png", "fight/skip.png",
                              "fight/tipBoard.png", "public/sword.png"});

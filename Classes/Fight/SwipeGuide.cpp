@@ -15,6 +15,9 @@
 
 namespace {
 
+const char* const kHandPicture = "fight/hand.png";
+const char* const kWordsFont = "fonts/page0.fnt";
+const char* const kWordsFontPage = "fonts/page0.png";   // the font's one page
 // Where the fingertip starts and ends a stroke, from the fruit's centre (design points): a
 // slash rising left to right across it.
 const jb::Vec2 kStrokeFrom(-60, -22);
@@ -31,6 +34,10 @@ constexpr float kTargetMargin = 30;
 
 bool SwipeGuide::isLearned() { return jb::UserDefault::instance().getBoolForKey(kLearnedKey, false); }
 
+void SwipeGuide::addPictures(std::vector<std::string>& list) {
+    if (!isLearned()) list.insert(list.end(), {kHandPicture, kWordsFontPage});
+}
+
 SwipeGuide* SwipeGuide::addTo(FightLayer* fight) {
     if (!fight || isLearned()) return nullptr;
     SwipeGuide* guide = jb::createAutoreleased<SwipeGuide>(fight);
@@ -43,11 +50,11 @@ SwipeGuide* SwipeGuide::addTo(FightLayer* fight) {
 bool SwipeGuide::init(FightLayer* fight) {
     if (!jb::Node::init() || !fight) return false;
     m_fight = fight;
-    m_hand = screen::sprite("fight/hand.png");
+    m_hand = screen::sprite(kHandPicture);
     m_hand->setAnchorPoint(kFingertip);
     m_hand->setScale(kHandScale);
     addChild(m_hand, 1);
-    m_words = jb::LabelBMFont::create(gGetLanguageDesc(SK::SWIPE), "fonts/page0.fnt");
+    m_words = jb::LabelBMFont::create(gGetLanguageDesc(SK::SWIPE), kWordsFont);
     if (m_words) {
         m_words->setScale(0.8f);
         m_words->setPosition(screen::ref(400, 400));

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "scene/Node.h"
 
 namespace jb {
@@ -26,6 +29,9 @@ public:
     static bool isLearned();
     // Adds a guide to a fight that has started, unless the player has cut before; null then.
     static SwipeGuide* addTo(FightLayer* fight);
+    // The pictures the guide shows (the hand, its font's page), for a fight's loading screen to
+    // load ahead when the guide will show; nothing once the player has cut.
+    static void addPictures(std::vector<std::string>& list);
 
     bool init(FightLayer* fight);
     void update(float dt) override;

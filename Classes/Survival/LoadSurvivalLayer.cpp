@@ -1,5 +1,6 @@
 #include "Survival/LoadSurvivalLayer.h"
 
+#include "Fight/SwipeGuide.h"
 #include "GameData/GameConfigData.h"
 #include "Platform/HttpClientNode.h"
 #include "Survival/SurvivalLayer.h"
@@ -45,6 +46,7 @@ void LoadSurvivalLayer::fillArmatures(std::vector<std::string>& list) {
 void LoadSurvivalLayer::fillImages(std::vector<std::string>& list) {
     list.insert(list.end(), {"fight/gif_back.png", "fight/gif_front.png"});
     list.push_back(screen::numbered("fight/head%d.png", GameConfigData::sharedGameConfigData()->getCurHeroId()));
+    SwipeGuide::addPictures(list);
     list.insert(list.end(), {"fight/headout.png", "fight/map0.jpg", "fight/map1.jpg", "fight/map2.jpg",
                              "fight/map3.jpg", "fight/pause.png", "fight/pauseTitle.png", "fight/skip.png",
                              "fight/tipBoard.png", "public/sword.png"});

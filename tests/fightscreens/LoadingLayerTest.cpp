@@ -3,9 +3,12 @@
 #include "Fight/GameLayer.h"
 #include "Fight/LoadingLayer.h"
 #include "Fight/MapEventsNode.h"
+#include "Fight/SwipeGuide.h"
 #include "ScreenTestSupport.h"
 #include "SpriteObject/SpriteAniManager.h"
 #include "fx/ArmatureDataCache.h"
+#include "platform/UserDefault.h"
+#include "scene/LabelBMFont.h"
 #include "scene/ProgressTimer.h"
 
 namespace {
@@ -63,6 +66,26 @@ TEST_F(LoadingLayerTest, WhatALevelPreloadsDependsOnItsBoss) {
         EXPECT_EQ(loading->getTotalCount(), int(images.size() + arms.size()));
         step(120);   // the armature loads it started come in
     }
+}
+
+// The first fight's hand and its words are loaded with the fight, not in its first frames of play.
+TEST_F(LoadingLayerTest, ANewPlayersFightLoadsTheSwipeGuideAhead) {
+    jb::UserDefault::instance().reload();
+    for (bool learned : {false, true}) {
+        jb::UserDefault::instance().setBoolForKey(SwipeGuide::kLearnedKey, learned);
+        LoadingLayer* loading = LoadingLayer::create();
+        loading->initLoadImages();
+        const std::vector<std::string>& images = LoadingLayer::getLoadImages();
+        EXPECT_EQ(contains(images, "fight/hand.png"), !learned);
+        EXPECT_EQ(contains(images, "fonts/page0.png"), !learned);
+        step(120);
+    }
+    textures()->addImage("fight/hand.png");
+    textures()->addImage("fonts/page0.png");
+    const size_t loaded = textures()->textureCount();
+    ASSERT_NE(jb::LabelBMFont::create("A", "fonts/page0.fnt"), nullptr);
+    EXPECT_EQ(textures()->textureCount(), loaded) << "the words' font page is the picture loaded ahead";
+    jb::UserDefault::instance().reload();   // the next test reads its own folder
 }
 
 TEST_F(LoadingLayerTest, EveryPreloadedFileIsShipped) {
