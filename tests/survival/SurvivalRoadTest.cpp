@@ -8,6 +8,7 @@
 #include "Survival/TipLayer.h"
 #include "audio/AudioEngine.h"
 #include "fx/ArmatureDataCache.h"
+#include "platform/UserDefault.h"
 #include "scene/LabelBMFont.h"
 #include "scene/ProgressTimer.h"
 
@@ -114,6 +115,7 @@ TEST_F(SurvivalTest, WithoutItsPicturesAndArmaturesARunIsLoggedAndStillPlays) {
 }
 
 TEST_F(SurvivalTest, TheLoadingScreenLoadsAnimationsThenPicturesAndOpensTheRunASecondAfter) {
+    jb::UserDefault::instance().reload();   // this test's fresh folder: a player who never cut
     jb::AudioEngine::instance().playBackgroundMusic("music/bkg0.ogg", true);
     jb::ArmatureDataCache* armatures = jb::ArmatureDataCache::getInstance();
     ASSERT_TRUE(armatures->addArmatureFileInfo("main/girl.png", "main/girl.plist", "main/girl.xml"));
@@ -133,7 +135,8 @@ TEST_F(SurvivalTest, TheLoadingScreenLoadsAnimationsThenPicturesAndOpensTheRunAS
     EXPECT_EQ(images.back(), "tip/ready.png");
     EXPECT_TRUE(contains(images, "fight/head0.png"));
     EXPECT_TRUE(contains(images, "monsters/fruit16_6.png"));
-    EXPECT_EQ(images.size(), 2u + 1 + 10 + 12 + 5 + 16 + 6 + 48 + 2 + 7 + 2 + 12 + 6 + 6 + 2 + 6);
+    EXPECT_TRUE(contains(images, "fight/hand.png")) << "the swipe guide of a new player";
+    EXPECT_EQ(images.size(), 2u + 1 + 2 + 10 + 12 + 5 + 16 + 6 + 48 + 2 + 7 + 2 + 12 + 6 + 6 + 2 + 6);
     for (const std::string& path : images) EXPECT_TRUE(jb::FileUtils::instance().isFileExist(path)) << path;
 
     const int total = loading->getTotalCount();
