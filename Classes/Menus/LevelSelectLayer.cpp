@@ -199,12 +199,14 @@ void LevelSelectLayer::initPageUI(int page) {
 
         const int stars = std::clamp(profile->getStarById(level), 0, 3);
         if (locked || stars == 0) {
+            // Its number above it with the levels' numbers (z 15), after every goal picture: the
+            // pictures share one page and the numbers one font, two draw calls for the page.
             jb::Sprite* goal = screen::sprite("levelSelect/goal.png");
             goal->setPosition(point + screen::ref(-25, -35));
             front->addChild(goal, 14);
             jb::LabelBMFont* goalLabel = label(std::to_string(std::max(0, profile->getGoalById(level))),
                                                "fonts/coinfont.fnt", front,
-                                               goal->getPosition() + jb::Vec2(45 * gScaleX, 0), 0.15f * gScaleX, 14);
+                                               goal->getPosition() + jb::Vec2(45 * gScaleX, 0), 0.15f * gScaleX, 15);
             if (locked) {
                 button->setEnabled(false);
                 goal->setColor(kLockedTint);

@@ -380,6 +380,17 @@ PixmanCanvas::Box PixmanCanvas::rasterise(const Vertex* v, int count) {
     return box;
 }
 
+bool PixmanCanvas::reaches(const Vertex* v, int count) const {
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    return !targetBox(minX, minY, maxX, maxY).empty();
+}
+
 void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend) {
     const pixman_op_t op = toOp(blend);
     const Color4B colour = colourOf(q[0]);

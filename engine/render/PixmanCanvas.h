@@ -57,6 +57,9 @@ public:
     // Fills the current target inside the clip with the colour as given (premultiplied).
     void clear(Color4B color);
     void drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend);
+    // False when the vertices' bounds lie wholly outside the current target and clip: they would
+    // draw nothing (a menu's other pages, sprites flown off the screen).
+    bool reaches(const Vertex* vertices, int count) const;
     // Triangles in target pixels, three vertices each; each takes the colour of its first vertex.
     void drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend);
     // Pixels of the current target as stored (premultiplied), rows as stored.

@@ -549,6 +549,8 @@ void Renderer::notePixmanBatch(Texture2D* texture, BlendFunc blend) {
 void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend) {
     triangles_ += 2;
     if (canvas_) {
+        // What lands nowhere opens no draw call (nor breaks the one open).
+        if (!canvas_->reaches(quad, 4)) return;
         notePixmanBatch(texture, blend);
         canvas_->drawQuad(texture, quad, blend);
         return;
@@ -563,7 +565,7 @@ void Renderer::drawQuad(Texture2D* texture, const Vertex* quad, BlendFunc blend)
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int count, BlendFunc blend) {
     triangles_ += count / 3;
     if (canvas_) {
-        if (count < 3) return;
+        if (count < 3 || !canvas_->reaches(vertices, count)) return;
         notePixmanBatch(texture, blend);
         canvas_->drawTriangles(texture, vertices, count - count % 3, blend);
         return;

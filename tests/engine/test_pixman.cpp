@@ -224,6 +224,25 @@ TEST_F(EngineTest, SmallPicturesShareAPageAndOneDrawCall) {
     EXPECT_EQ(pixelAt(30, 100), 0xff000000u);  // between the 8-point sprites
 }
 
+// A sprite wholly off the screen (a menu's next page) draws nothing, so it neither opens a draw
+// call nor splits the run of the page's sprites around it.
+TEST_F(EngineTest, WhatLandsOffTheScreenTakesNoDrawCall) {
+    Scene* scene = runScene();
+    Image red, big;
+    red.width = red.height = 16;
+    red.pixels.assign(256, 0xffff0000u);
+    big.width = big.height = 600;  // too large for a shared page: a texture of its own
+    big.pixels.assign(size_t(600) * 600, 0xff0000ffu);
+    RefPtr<Texture2D> small = Texture2D::createWithImage(red, "red.png"), alone = Texture2D::createWithImage(big, "big.png");
+    spriteAt(scene, small.get(), 20, 100);
+    spriteAt(scene, alone.get(), 480 + 400, 100);
+    spriteAt(scene, small.get(), 60, 100);
+    step();
+    EXPECT_EQ(director()->lastFrameDrawCalls(), 1);
+    EXPECT_EQ(pixelAt(20, 100), 0xffff0000u);
+    EXPECT_EQ(pixelAt(60, 100), 0xffff0000u);
+}
+
 TEST(PictureAtlas, TakesFreedPlacesAgainAndLetsEmptyPagesGo) {
     PictureAtlas atlas;
     pixman_image_t* picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, 100, 60, nullptr, 0);
