@@ -117,7 +117,8 @@ void StartLoading::initLoadImages() {
         list.push_back(screen::numbered("item/intro%d.png", i));
         list.push_back(screen::numbered("item/t%d.png", i));
     }
-    list.insert(list.end(), {"item/item5.png", "item/item6.png", "item/shadow.png"});
+    list.insert(list.end(), {"item/item5.png", "item/item6.png", "item/shadow.png", "item/title.png",
+                             "public/noCoin.png", "public/noDiamond.png"});
 
     list.insert(list.end(), {"lucky/button0.png", "lucky/button1.png", "lucky/buyGambleTime0.png",
                              "lucky/buyGambleTime1.png", "lucky/buyGambleTime2.png"});

@@ -106,7 +106,10 @@ void CoinLayer::exchange() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->addCoinButton(m_pressedIndex);
     ToolsFun::sharedTools()->playEffect(EFFECT_BUTTON);
-    if (shop::exchange() != shop::Outcome::Done) return;
+    if (shop::exchange() != shop::Outcome::Done) {
+        shop::tellShortage(shop::Shortage::Diamonds);
+        return;
+    }
     profile->addCoinBuy(0);
     profile->writeData();
 }

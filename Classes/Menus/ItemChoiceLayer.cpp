@@ -41,7 +41,7 @@ bool ItemChoiceLayer::init() {
     for (int k = 0; k < m_count; ++k) {
         const int shopId = shop::packs()[k].shopId;
         jb::Node* entry = jb::Node::create();
-        entry->setPosition(screen::ref(185, 177 - kPitch * k));
+        entry->setPosition(screen::ref(185, kTopSlotY - kPitch * k));
         m_list->addChild(entry);
         entry->addChild(screen::sprite("item/board.png"), -1);
         entry->addChild(screen::sprite(shop::packs()[k].content == shop::Pack::Coins ? std::string("purchase/coinGif.png")

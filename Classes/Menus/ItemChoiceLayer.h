@@ -11,6 +11,9 @@ class ItemChoiceLayer : public jb::Layer {
 public:
     static constexpr int kTouchPriority = -129;
     static constexpr float kPitch = 96;   // row pitch, reference frame
+    // The picked pack's slot: the list begins at the top of its window, under the scroll rod, and
+    // the two other packs show below it (at 177, half-way down, the window's top half was empty).
+    static constexpr float kTopSlotY = 290;
 
     static ItemChoiceLayer* create();
     bool init() override;

@@ -86,12 +86,15 @@ void ItemLayer::buildBackdrop() {
     const jb::Vec2 centre(scene.width / 2, scene.height / 2);
     addPicture(this, "fight/map2.jpg", centre, -10);
     addPicture(this, "hero/reel.png", screen::ref(185, kReelY), 1)->setRotation(90);
+    addPicture(this, "item/title.png", screen::ref(185, kReelY), 2);
     addPicture(this, "item/shadow.png", centre, 0);
     jb::Sprite* board = screen::sprite("fight/tipBoard.png");
     board->setScale(0.62f, 0.55f);
     board->setPosition(scene.width - 0.3f * board->getContentSize().width - 5 * gScaleX, 265 * gScaleY);
     addChild(board, 1);
-    jb::Sprite* pointer = addPicture(this, "levelSelect/arrow.png", centre - jb::Vec2(20 * gScaleX, 60 * gScaleX), 1);
+    // It points at the picked pack's slot.
+    jb::Sprite* pointer = addPicture(this, "levelSelect/arrow.png",
+                                     jb::Vec2(centre.x - 20 * gScaleX, ItemChoiceLayer::kTopSlotY * gScaleY), 1);
     pointer->setFlipX(true);
 }
 
@@ -101,8 +104,9 @@ void ItemLayer::buildPanels() {
         jb::Node* panel = jb::Node::create();
         panel->setVisible(k == m_shown);
         addChild(panel, 20);
-        addPicture(panel, shop::numbered("item/intro%d.png", shopId), screen::ref(610, 250), 50);
-        addPicture(panel, shop::numbered("item/t%d.png", shopId), screen::ref(610, 200), 50);
+        // The title and the text share the board's height about its middle (265).
+        addPicture(panel, shop::numbered("item/intro%d.png", shopId), screen::ref(610, 300), 50);
+        addPicture(panel, shop::numbered("item/t%d.png", shopId), screen::ref(610, 235), 50);
         jb::Sprite* diamond = addPicture(panel, "public/diamond0.png", screen::ref(480, 90), 40);
         if (jb::LabelBMFont* price = jb::LabelBMFont::create(std::to_string(shop::packPrice(k)), "fonts/coinfont.fnt")) {
             price->setScale(shop::coinFontScale(0.25f));
@@ -144,7 +148,7 @@ void ItemLayer::buyItem() {
     profile->addItemBuy(shopId);
     shop::report(kBuyEvent, shopId, shop::numbered("total_%d", profile->getItemButton(shopId)),
                  shop::numbered("count_%d", profile->getItemBuy(shopId)));
-    shop::buyPack(m_shown);
+    if (shop::buyPack(m_shown) == shop::Outcome::Short) shop::tellShortage(shop::Shortage::Diamonds);
     profile->writeData();
 }
 

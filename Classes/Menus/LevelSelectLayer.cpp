@@ -7,6 +7,7 @@
 #include "Fight/LoadingLayer.h"
 #include "GameData/GameConfigData.h"
 #include "Menus/MainMenu.h"
+#include "Menus/ShopSupport.h"
 #include "Platform/HttpClientNode.h"
 #include "StartLoading.h"
 #include "Survival/ScreenSupport.h"
@@ -30,6 +31,12 @@ constexpr int kMoveAction = 31;
 const jb::Color3B kPressedTint(80, 80, 80);
 const jb::Color3B kDisabledTint(120, 120, 120);
 const jb::Color3B kLockedTint(80, 80, 80);
+// A locked level's goal score stays light on its dark grey button, so it can be read.
+const jb::Color3B kLockedGoalTint(200, 200, 200);
+// The selected level's marker breathes, so that the selection is plain (a level starts only on
+// its second press).
+constexpr float kMarkerPulse = 0.45f;
+constexpr float kMarkerPulseScale = 1.1f;
 
 const jb::Vec2 kPagePoints[LevelSelectLayer::kPageCount] = {{351, 120}, {384, 120}, {417, 120}, {450, 120}};
 const jb::Vec2 kLevelPoints[LevelSelectLayer::kLevelsPerPage] = {{160, 340}, {320, 340}, {480, 340}, {640, 340},
@@ -206,12 +213,13 @@ void LevelSelectLayer::initPageUI(int page) {
             front->addChild(goal, 14);
             jb::LabelBMFont* goalLabel = label(std::to_string(std::max(0, profile->getGoalById(level))),
                                                "fonts/coinfont.fnt", front,
-                                               goal->getPosition() + jb::Vec2(45 * gScaleX, 0), 0.15f * gScaleX, 15);
+                                               goal->getPosition() + jb::Vec2(45 * gScaleX, 0),
+                                               shop::coinFontScale(0.15f), 15);
             if (locked) {
                 button->setEnabled(false);
                 goal->setColor(kLockedTint);
                 if (number) number->setColor(kLockedTint);
-                if (goalLabel) goalLabel->setColor(kLockedTint);
+                if (goalLabel) goalLabel->setColor(kLockedGoalTint);
             }
             continue;
         }
@@ -259,6 +267,8 @@ void LevelSelectLayer::initCur() {
     m_marker = screen::sprite("levelSelect/bkg.png");
     m_marker->setPosition(levelPosition(m_curLevel));
     m_content->addChild(m_marker, -5);
+    m_marker->runAction(jb::RepeatForever::create(jb::Sequence::create(
+        jb::ScaleTo::create(kMarkerPulse, kMarkerPulseScale), jb::ScaleTo::create(kMarkerPulse, 1.0f))));
 
     showName(pageOfLevel(m_curLevel));
 

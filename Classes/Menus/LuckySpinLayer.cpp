@@ -8,6 +8,7 @@
 #include "GameData/GameConfigData.h"
 #include "Menus/ChargeLayer.h"
 #include "Menus/MainMenu.h"
+#include "Menus/ShopSupport.h"
 #include "Platform/HttpClientNode.h"
 #include "SpriteObject/SpriteAniManager.h"
 #include "Survival/ScreenSupport.h"
@@ -194,7 +195,8 @@ void LuckySpinLayer::buildScreen() {
     addChild(spinsLeft, 1);
 
     m_speedUpButton = screen::button("lucky/sped_up.png", [this](jb::Ref* sender) { canSpeedUp(sender); }, pressed);
-    m_speedUpButton->setPosition(screen::ref(540, 240));
+    // 20 left of 540, so that it keeps clear of the x2000 cell on its right.
+    m_speedUpButton->setPosition(screen::ref(520, 240));
     m_mainMenu->addChild(m_speedUpButton);
     jb::Sprite* check = screen::sprite("lucky/speed_sel.png");
     check->setScale(0.5f);
@@ -544,6 +546,8 @@ void LuckySpinLayer::buyCount(jb::Ref* sender) {
         profile->addLuck(10 * (pack + 1));
         profile->setDiamond(profile->getDiamond() - price);
         profile->writeData();
+    } else {
+        shop::tellShortage(shop::Shortage::Diamonds);
     }
     HttpClientNode::sharedHttpClient()->eventSend(46, pack, numbered("total_%d", profile->getLuckButton(pack)),
                                                   numbered("count_%d", profile->getLuckBuy(pack)));

@@ -15,6 +15,7 @@
 namespace {
 
 const char* const kRecoveryKey = "recoverButtons";
+constexpr int kReelZ = 3;   // the strip's layer is at 2
 
 jb::MenuItemSprite* arrow(bool flipped, jb::MenuItem::Callback callback) {
     jb::Sprite* normal = screen::sprite("levelSelect/arrow.png");
@@ -46,11 +47,13 @@ bool OwnerChoiceLayer::init(const OwnerStyle& style) {
     for (float x : {87.0f, 718.0f}) {
         jb::Sprite* reel = screen::sprite("hero/reel.png");
         reel->setPosition(screen::ref(x, 208));
-        addChild(reel, -10);
+        // Over the strip: the cards slide under the rolled ends, and the strip's dim backdrop
+        // (clipped to its window) does not cut across them.
+        addChild(reel, kReelZ);
     }
 
     m_menu = screen::emptyMenu();
-    addChild(m_menu, 0);
+    addChild(m_menu, kReelZ + 1);   // the arrows lie over the reels
     m_right = arrow(false, [this](jb::Ref* sender) { pageRight(sender); });
     m_right->setPosition(scene.width - m_right->getContentSize().width / 2, scene.height / 2);
     m_menu->addChild(m_right);

@@ -205,7 +205,10 @@ void OwnerUpLayer::upLevel() {
             GameConfigData::sharedGameConfigData()->writeData();
             update();
             break;
-        case shop::Outcome::Short: CoinLayer::openOnRunningScene(); break;
+        case shop::Outcome::Short:
+            CoinLayer::openOnRunningScene();
+            shop::tellShortage(shop::Shortage::Coins);
+            break;
         case shop::Outcome::Refused: break;
     }
 }
@@ -217,7 +220,11 @@ void OwnerUpLayer::fullLevel() {
     shop::Costs costs;
     const int level = shop::level(kind, m_id);
     if (level < 1 || !shop::costsAt(kind, m_id, level, costs) || costs.diamonds <= 0) return;
-    if (GameConfigData::sharedGameConfigData()->getDiamond() >= costs.diamonds) fullSuc();
+    if (GameConfigData::sharedGameConfigData()->getDiamond() >= costs.diamonds) {
+        fullSuc();
+    } else {
+        shop::tellShortage(shop::Shortage::Diamonds);
+    }
 }
 
 void OwnerUpLayer::fullSuc() {

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr float kArrowTime = 0.2f;
+// The first card and the first card's button (reference frame).
+constexpr float kCardX = 229, kCardY = 240;
+constexpr float kButtonX = 228, kButtonY = 60;
 const jb::Color3B kButtonPressedTint(100, 100, 100);
 const jb::Color3B kBoughtPressedTint(80, 80, 80);
 
@@ -65,12 +68,12 @@ bool OwnerViewLayer::init(const OwnerStyle& style, OwnerChoiceLayer* owner) {
     addChild(m_strip);
 
     m_buttonMenu = screen::emptyMenu();
-    m_buttonMenu->setPosition(screen::ref(228, 60));
+    m_buttonMenu->setPosition(screen::ref(kButtonX, kButtonY));
     m_strip->addChild(m_buttonMenu, style.buttonMenuZ);
 
     for (int i = 0; i <= m_count; ++i) {
         jb::Node* card = jb::Node::create();
-        card->setPosition(screen::ref(229 + kPitch * i, 240));
+        card->setPosition(screen::ref(kCardX + kPitch * i, kCardY));
         m_strip->addChild(card, style.cardZ);
         m_cards.push_back(card);
     }
@@ -134,9 +137,13 @@ void OwnerViewLayer::buildCard(int i) {
 void OwnerViewLayer::addLock(jb::Node* card, int i) {
     shop::Costs costs;
     shop::costsAt(m_style->kind, i, 0, costs);
-    addPicture(card, "public/diamond0.png", -40, -125, 15, kLockIconTag)->setScale(0.7f);
-    addNumber(card, costs.diamonds, 10, -125, 15, kLockPriceTag);
-    addPicture(card, "purchase/getLabel.png", 0, -175, 15, kLockLabelTag);
+    // The price stands on the card's button, as on the wheel's packs (in the card it covered the
+    // second line of the description); "BUY" moves up into the card, where the level would be.
+    const float x = kButtonX - kCardX, y = kButtonY - kCardY;
+    addPicture(card, "public/diamond0.png", x - 40, y + 2, 15, kLockIconTag)->setScale(0.6f);
+    if (jb::LabelBMFont* price = addNumber(card, costs.diamonds, x - 20, y, 15, kLockPriceTag))
+        price->setAnchorPoint(jb::Vec2(0, 0.5f));
+    addPicture(card, "purchase/getLabel.png", 25, 70, 15, kLockLabelTag);
 }
 
 void OwnerViewLayer::buildEmptyCard() {
@@ -216,9 +223,12 @@ void OwnerViewLayer::selectOwner(jb::Ref* sender) {
     shop::countLockedPress(kind, index);
     shop::report(m_style->lockedPressEvent, index, shop::numbered("count_%d", shop::lockedPresses(kind, index)), "");
     shop::Costs costs;
-    if (shop::costsAt(kind, index, 0, costs) &&
-        GameConfigData::sharedGameConfigData()->getDiamond() >= costs.diamonds)
+    if (!shop::costsAt(kind, index, 0, costs)) return;
+    if (GameConfigData::sharedGameConfigData()->getDiamond() >= costs.diamonds) {
         buyOwnerSuc();
+    } else {
+        shop::tellShortage(shop::Shortage::Diamonds);
+    }
 }
 
 void OwnerViewLayer::buyOwnerSuc() {

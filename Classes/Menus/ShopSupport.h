@@ -28,4 +28,14 @@ void openMainMenu();
 // Sends a usage event (kind, value, first and second text).
 void report(int kind, int value, const std::string& text1, const std::string& text2);
 
+// A press that cannot be paid changes nothing; this tells the player why: a short message over
+// the middle of the running screen ("Not enough diamonds" or "... coins", a picture like every
+// text of the screens) that fades by itself. A newer message takes the place of one still shown.
+enum class Shortage { Diamonds, Coins };
+inline constexpr int kShortageTag = 7070;    // the message's tag in the running scene
+inline constexpr int kShortageZ = 5000;      // over the screens' dialogs
+inline constexpr float kShortageSeconds = 1.9f;   // from the press until it has faded
+const char* shortagePicture(Shortage what);
+void tellShortage(Shortage what);
+
 }  // namespace shop

@@ -1,5 +1,6 @@
 #include "Survival/GameOver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,11 @@ constexpr int kLabelZ = 99999999;
 
 const jb::Vec2 kEmptyStar[3] = {{310, 370}, {400, 380}, {490, 370}};
 const jb::Vec2 kFullStarStart[3] = {{50, 800}, {400, 900}, {750, 800}};
+constexpr float kScreenTop = 480;
+constexpr float kBannerStart = 500;
+// The badge lands between the coins row and the score row, on the right: clear of both however
+// long the score (on the coins row it covered the coins).
+const jb::Vec2 kBadgeEnd = {565, 230};
 
 int kindOf(int gameKind) { return gameKind == 1 ? 1 : 0; }
 
@@ -137,8 +143,13 @@ void GameOver::initPanel() {
 }
 
 void GameOver::showBanner() {
-    m_banner = screen::sprite(m_result.stars < 1 ? "end/fail.png" : "end/success.png");
-    m_banner->setPosition(screen::ref(400, 500));
+    // A survival run always ends with its three stars, but it is over, not cleared: its own banner.
+    m_banner = screen::sprite(m_gameKind == 1       ? "end/runOver.png"
+                              : m_result.stars < 1 ? "end/fail.png"
+                                                    : "end/success.png");
+    // It drops in from just above the screen, so no part of it shows cut at the top edge first.
+    const float above = kScreenTop + m_banner->getContentSize().height / 2 / gScaleY;
+    m_banner->setPosition(screen::ref(400, std::max(kBannerStart, above)));
     addChild(m_banner, 10);
     const float times[5] = {0.5f, 0.2f, 0.1f, 0.05f, 0.05f};
     const float heights[5] = {280, 320, 290, 310, 300};
@@ -248,7 +259,8 @@ void GameOver::showBadge() {
     m_badge->setScale(4.0f);
     addChild(m_badge, 20);
     m_badge->runAction(jb::Sequence::create(
-        jb::Spawn::create(jb::MoveTo::create(0.4f, screen::ref(570, 300)), jb::ScaleTo::create(0.4f, 1.0f)),
+        jb::Spawn::create(jb::MoveTo::create(0.4f, screen::ref(kBadgeEnd.x, kBadgeEnd.y)),
+                          jb::ScaleTo::create(0.4f, 1.0f)),
         jb::CallFunc::create(this, &GameOver::shakeEnd)));
 }
 

@@ -68,8 +68,8 @@ void LoadSurvivalLayer::fillImages(std::vector<std::string>& list) {
         for (int k = 0; k <= 1; ++k) list.push_back(screen::numbered("monsters/juice%d_%d.png", i, k));
     }
     list.insert(list.end(), {"end/board.png", "end/effect.png", "end/fail.png", "end/newS.png", "end/next.png",
-                             "end/retry.png", "end/star0_0.png", "end/star0_1.png", "end/star1_0.png",
-                             "end/star1_1.png", "end/star2_0.png", "end/star2_1.png", "end/success.png",
+                             "end/retry.png", "end/runOver.png", "end/star0_0.png", "end/star0_1.png",
+                             "end/star1_0.png", "end/star1_1.png", "end/star2_0.png", "end/star2_1.png",
                              "end/toMenu.png"});
     list.insert(list.end(),
                 {"tip/go.png", "tip/goal.png", "tip/label.png", "tip/maxL.png", "tip/maxS.png", "tip/ready.png"});

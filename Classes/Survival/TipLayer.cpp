@@ -7,6 +7,7 @@
 #include "Fight/FightLayer.h"
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
+#include "Menus/ShopSupport.h"
 #include "Survival/ScreenSupport.h"
 #include "Survival/SurvivalStages.h"
 #include "ToolsFun/ToolsFun.h"
@@ -122,11 +123,13 @@ void TipLayer::showSurvivalTip() {
     m_shownTip = 0;
 
     addPicture(m_panel, "fight/tipBoard.png", screen::centre(), -10, 0.7f);
-    addPicture(m_panel, "hero/hero" + std::to_string(profile->getCurHeroId()) + ".png", screen::ref(300, 240), -9);
+    // The hero stands on the left under the title, the records on the right, each number just
+    // after its caption: nothing is drawn over the hero.
+    addPicture(m_panel, "hero/hero" + std::to_string(profile->getCurHeroId()) + ".png", screen::ref(250, 200), -9);
     addPicture(m_panel, "tip/label.png", screen::ref(420, 320), -9);
-    const jb::Vec2 maxL = screen::ref(370, 210);
-    const jb::Vec2 maxS = screen::ref(370, 160);
-    addPicture(m_panel, "tip/maxL.png", maxL, -9);
+    const jb::Vec2 maxL = screen::ref(440, 235);
+    const jb::Vec2 maxS = screen::ref(440, 175);
+    const float captionEnd = addPicture(m_panel, "tip/maxL.png", maxL, -9)->getContentSize().width / 2;
     addPicture(m_panel, "tip/maxS.png", maxS, -9);
     const struct {
         int value;
@@ -135,8 +138,9 @@ void TipLayer::showSurvivalTip() {
                    {std::max(profile->getSurvivalScore(), 0), maxS}};
     for (const auto& record : records) {
         if (jb::LabelBMFont* label = jb::LabelBMFont::create(std::to_string(record.value), "fonts/coinfont.fnt")) {
-            label->setScale(0.2f * gScaleX);
-            label->setPosition(record.at + screen::ref(130, 0));
+            label->setScale(shop::coinFontScale(0.2f));
+            label->setAnchorPoint(jb::Vec2(0, 0.5f));
+            label->setPosition(record.at + jb::Vec2(captionEnd + 4, 0));
             m_panel->addChild(label, 10);
         }
     }

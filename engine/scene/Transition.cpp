@@ -120,11 +120,13 @@ TransitionFadeBL::~TransitionFadeBL() {
 
 float TransitionFadeBL::tileScale(int column, int row, float t) {
     // 0 at the bottom-left tile, 1 at the top-right one; far tiles start shrinking first and
-    // each tile takes 40 % of the time to vanish.
-    constexpr float kWindow = 0.4f;
+    // each tile takes 35 % of the time to vanish. The last one is gone at three quarters of the
+    // time: the new screen then stands clear (tiles still shrinking to the very end looked like
+    // pieces of the old screen left behind on the new one).
+    constexpr float kWindow = 0.35f, kClear = 0.75f;
     if (t >= 1) return 0;
     float distance = float(column + row) / float(kColumns + kRows - 2);
-    float start = (1 - distance) * (1 - kWindow);
+    float start = (1 - distance) * (kClear - kWindow);
     return 1 - std::clamp((t - start) / kWindow, 0.f, 1.f);
 }
 

@@ -253,6 +253,10 @@ TEST_F(EngineTest, TransitionsHandOverAfterTheirDuration) {
     EXPECT_LT(TransitionFadeBL::tileScale(17, 11, 0.3f), TransitionFadeBL::tileScale(0, 0, 0.3f));
     EXPECT_EQ(TransitionFadeBL::tileScale(0, 0, 1.0f), 0.f);
     EXPECT_EQ(TransitionFadeBL::tileScale(17, 11, 0.0f), 1.f);
+    // The last quarter shows the new screen alone.
+    for (int column = 0; column < TransitionFadeBL::kColumns; ++column)
+        for (int row = 0; row < TransitionFadeBL::kRows; ++row)
+            EXPECT_EQ(TransitionFadeBL::tileScale(column, row, 0.76f), 0.f) << column << "," << row;
 
     log.clear();
     Scene* levels = sceneWith("levels");

@@ -265,6 +265,7 @@ TEST_F(GameOverTest, SurvivalReadsTheSurvivalFightAndItsButtonsGoThere) {
     SurvivalLayer* fight = endRun(&over);
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(over->getResult().stars, 3);
+    EXPECT_TRUE(textureIs(over->getBanner(), "end/runOver.png")) << "a run is over, not a level cleared";
     EXPECT_EQ(effects("music/win.ogg"), 1);
     EXPECT_EQ(profile()->getCoin(), 70);
     EXPECT_EQ(profile()->getSurvivalLevel(), 5);

@@ -2,6 +2,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Fight/MapEventsNode.h"
 #include "GameData/GameConfigData.h"
+#include "Menus/ShopSupport.h"
 #include "SpriteObject/SpriteAniManager.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -20,6 +22,7 @@
 #include "render/TextureCache.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 // The screens on the headless director with the game's own pictures: an empty writable folder,
 // a fresh profile in level mode, counted sounds and a log the test can read.
@@ -86,6 +89,26 @@ protected:
     }
 
     static int effects(const char* path) { return jb::AudioEngine::instance().effectCount(path); }
+
+    // Whether the running scene shows the message that a press could not be paid for want of
+    // that currency.
+    static bool showsShortage(shop::Shortage what) {
+        auto* message = dynamic_cast<const jb::Sprite*>(director()->getRunningScene()->getChildByTag(shop::kShortageTag));
+        return message && message->getTexture() == textures()->textureForKey(shop::shortagePicture(what));
+    }
+
+    // The box a node covers on the screen (its content, through every transform above it).
+    static jb::Rect screenBox(const jb::Node* node) {
+        const jb::Size size = node->getContentSize();
+        const jb::Vec2 corners[4] = {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({size.width, 0}),
+                                     node->convertToWorldSpace({0, size.height}),
+                                     node->convertToWorldSpace({size.width, size.height})};
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const jb::Vec2& c : corners) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 
     bool logged(const std::string& part) const {
         for (const std::string& line : log_) {

@@ -48,7 +48,7 @@ TEST_F(StartLoadingTest, ThePreloadListHasTheDailyGroupOnlyUntilTodaysRewardIsCo
         bool collected;
         size_t length;
     };
-    for (const Case& c : {Case{false, 151}, Case{true, 141}}) {
+    for (const Case& c : {Case{false, 154}, Case{true, 144}}) {
         setDailyCollected(c.collected);
         start(StartLoading::kNextMainMenu);
         const std::vector<std::string>& list = StartLoading::getLoadImages();
@@ -73,11 +73,11 @@ TEST_F(StartLoadingTest, TheBarFollowsEveryArrivalAndTheLastOneOpensTheNextScree
     const jb::Node* loading = layer->getParent();
     for (int frame = 0; frame < 1200 && !layer->isLoadingDone(); ++frame) {
         step();
-        EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), layer->getLoadedCount() * 100.f / 141);
+        EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), layer->getLoadedCount() * 100.f / 144);
         if (!layer->isLoadingDone()) EXPECT_EQ(director()->getRunningScene(), loading);
     }
     ASSERT_TRUE(layer->isLoadingDone());
-    EXPECT_EQ(layer->getLoadedCount(), 141) << "missing pictures count as loaded";
+    EXPECT_EQ(layer->getLoadedCount(), 144) << "missing pictures count as loaded";
     EXPECT_FLOAT_EQ(layer->getProgressBar()->getPercentage(), 100);
     step();
     EXPECT_NE(director()->getRunningScene(), loading);

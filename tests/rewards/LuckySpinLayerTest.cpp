@@ -441,6 +441,7 @@ TEST_F(LuckySpinTest, BuyingAPackNeedsMoreDiamondsThanItsPrice) {
     for (const Case& c : cases) {
         profile()->setLuckyCount(0);
         profile()->setDiamond(prices[c.pack] + c.diamondsOverPrice);
+        director()->getRunningScene()->removeChildByTag(shop::kShortageTag);
         LuckySpinLayer* wheel = open();
         tap(button(wheel, LuckySpinLayer::kSpinTag));
         ASSERT_TRUE(wheel->getBuyPanel()->isVisible());
@@ -454,6 +455,7 @@ TEST_F(LuckySpinTest, BuyingAPackNeedsMoreDiamondsThanItsPrice) {
         EXPECT_EQ(wheel->getCountLabel()->getString(), std::to_string(spins));
         EXPECT_EQ(profile()->getLuckButton(c.pack), presses[c.pack]);
         EXPECT_EQ(profile()->getLuckBuy(c.pack), buys[c.pack]);
+        EXPECT_EQ(showsShortage(shop::Shortage::Diamonds), !c.bought);
         ASSERT_EQ(events().size(), 1u);
         const std::string event = events()[0];
         EXPECT_NE(event.find("\"eventId\":\"46\""), std::string::npos) << event;

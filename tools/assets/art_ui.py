@@ -2,6 +2,8 @@
 weapon/, item/, up/, lucky/, daily/, public/, purchase/, startLoading/, end/, tip/, levelData/)."""
 import math
 
+import numpy as np
+
 from PIL import Image
 
 from art_common import Pic, darken, fit_size, lighten, save_jpg, save_png, star_pts, text_width
@@ -26,7 +28,8 @@ CHAPTER_COLORS = [(90, 190, 50), (40, 150, 230), (40, 150, 90), (220, 70, 30)]
 
 def hero_portrait(hero, w=180, h=240, whole=False):
     """A cheerful chibi hero holding a blade. whole: the figure ends inside the picture, rounded
-    (for the loading screen, where it stands in the open), instead of running off the bottom."""
+    (for the loading screen, where it stands in the open); otherwise the body fades out towards
+    the picture's bottom edge instead of being cut flat there (the survival tip shows it whole)."""
     d = HEROES[hero]
     p = Pic(w, h, 2)
     cx = w / 2
@@ -48,7 +51,15 @@ def hero_portrait(hero, w=180, h=240, whole=False):
     smile = p.minus(p.ellipse(cx, h * 0.46, w * 0.07, h * 0.04), p.ellipse(cx, h * 0.44, w * 0.08, h * 0.035))
     p.fill(smile, (160, 50, 60))
     p.gloss(hair_back, 0.35, 0.02, 0.3)
-    return p.final()
+    im = p.final()
+    if not whole:
+        alpha = np.asarray(im.getchannel("A"), dtype=np.float32)
+        ramp = np.clip((h - np.arange(h, dtype=np.float32)) / (h * 0.2), 0, 1)[:, None]
+        # The body's drop shadow, cut off at the bottom, comes round at the top edge as a grey
+        # line (the shadow's shift wraps): nothing of the figure lies above its hair.
+        ramp[: int(h * 0.055)] = 0
+        im.putalpha(Image.fromarray((alpha * ramp).astype(np.uint8), "L"))
+    return im
 
 
 def weapon_picture(k, w=170, h=170):
@@ -144,8 +155,15 @@ def luck_button(frame):
     return p.final()
 
 
-def title_logo(text, size, colors):
-    return label(text, size, fill=colors, outline=(90, 30, 0), glow=(255, 255, 200))
+def title_logo(text, size, colors, lift=0):
+    """lift: the letters stand that many pixels above the picture's centre (the main menu's girl
+    stands under the first title)."""
+    im = label(text, size, fill=colors, outline=(90, 30, 0), glow=(255, 255, 200))
+    if not lift:
+        return im
+    out = Image.new("RGBA", (im.width, im.height + 2 * lift), (0, 0, 0, 0))
+    out.paste(im, (0, 0))
+    return out
 
 
 def cut_scene_girl():
@@ -219,8 +237,15 @@ def select_dot():
 
 
 def level_marker():
-    p = Pic(170, 170, 2)
-    p.fill(p.ellipse(85, 85, 82), p.radial((255, 255, 200, 220), (255, 200, 40, 0), 85, 85, 82))
+    """The selected level: a bright gold frame round its button (130 px) with a soft halo, plain
+    on every chapter's backdrop (a glow alone faded into the beach's sun)."""
+    p = Pic(170, 170, 3)
+    outer, inner = p.rrect(5, 5, 165, 165, 44), p.rrect(17, 17, 153, 153, 34)
+    p.fill(p.blur(p.grow(outer, 2), 4), (255, 255, 255), 0.7)
+    ring = p.minus(outer, inner)
+    p.fill(p.grow(ring, 2.5), (110, 50, 0))
+    p.fill(ring, p.vgrad((255, 255, 235), (255, 190, 30), 5, 165))
+    p.fill(p.minus(p.rrect(8, 8, 162, 162, 41), p.rrect(11, 11, 159, 159, 38)), (255, 255, 255), 0.7)
     return p.final()
 
 
@@ -403,6 +428,25 @@ def sheet(frames, path_png, path_plist, prefix):
     path_plist.write_text("\n".join(lines), encoding="utf-8")
 
 
+# Tip texts: dark brown with a light rim on the boards' cream field (a dark rim clogged the letters).
+TIP_TEXT = ((120, 60, 20), (90, 40, 10))
+TIP_TEXT_OUTLINE = (255, 250, 235)
+
+
+def shortage_message(text, icon):
+    """A short message over a screen: white text on a dark pill, with the currency's icon."""
+    w, h = 440, 84
+    p = Pic(w, h, 3)
+    m = p.rrect(3, 3, w - 3, h - 3, h / 2 - 3)
+    p.shadow(m, 0, 3, 4, 0.4)
+    p.fill(m, (40, 20, 50), 0.88)
+    p.fill(p.minus(m, p.grow(m, -2.5)), (255, 255, 255), 0.45)
+    p.paste(icon, 52, h / 2, 0.8)
+    p.text(text, fit_size(text, 30, w - 120), (96 + w - 24) / 2, h / 2, fill=((255, 255, 255), (255, 240, 200)),
+           outline=(40, 20, 50))
+    return p.final()
+
+
 def fight_tip(text, icon, w=560, h=300, color=(120, 70, 200), room=0):
     """A tip board of the fight: the icon on the left, the text fitted beside it with a margin
     inside the board's field. room: height kept free at the bottom for the button that the
@@ -416,7 +460,21 @@ def fight_tip(text, icon, w=560, h=300, color=(120, 70, 200), room=0):
     x0, x1 = w * 0.2 + icon.width / 2 + 10, w - margin - 14
     size = min(fit_size(ln, 30, x1 - x0) for ln in lines)
     size = min(size, int((top_h - 2 * margin - 20) / (1.18 * len(lines))))
-    p.text(text, size, (x0 + x1) / 2, top_h * 0.5, outline=darken(color, 0.5), fill=((120, 60, 20), (90, 40, 10)))
+    p.text(text, size, (x0 + x1) / 2, top_h * 0.5, outline=TIP_TEXT_OUTLINE, fill=TIP_TEXT)
+    return p.final()
+
+
+def tip_content(text, icon, w, h):
+    """What a tip says without a board of its own, for a screen that puts it on its own boards:
+    the icon on the left, the text beside it."""
+    margin = 20
+    p = Pic(w, h, 2)
+    p.paste(icon, w * 0.2, h * 0.5)
+    lines = text.split("\n")
+    x0, x1 = w * 0.2 + icon.width / 2 + 10, w - margin
+    size = min(fit_size(ln, 30, x1 - x0) for ln in lines)
+    size = min(size, int((h - 2 * margin) / (1.18 * len(lines))))
+    p.text(text, size, (x0 + x1) / 2, h * 0.5, outline=TIP_TEXT_OUTLINE, fill=TIP_TEXT)
     return p.final()
 
 
@@ -459,9 +517,9 @@ def tip_board_pic(text, icon=None, w=560, h=300, color=(120, 70, 200)):
     p.paste(board(w, h, color, radius=36), w / 2, h / 2)
     if icon is not None:
         p.paste(icon, w * 0.2, h * 0.5)
-        p.text(text, 30, w * 0.6, h * 0.5, outline=darken(color, 0.5), fill=((120, 60, 20), (90, 40, 10)))
+        p.text(text, 30, w * 0.6, h * 0.5, outline=TIP_TEXT_OUTLINE, fill=TIP_TEXT)
     else:
-        p.text(text, 30, w / 2, h * 0.5, outline=(255, 250, 230), fill=((120, 60, 20), (90, 40, 10)))
+        p.text(text, 30, w / 2, h * 0.5, outline=TIP_TEXT_OUTLINE, fill=TIP_TEXT)
     return p.final()
 
 
@@ -522,7 +580,7 @@ def generate(res):
     for on in (True, False):
         save_png(switch_button("music", on), m / ("musicOn.png" if on else "musicOff.png"))
         save_png(switch_button("effect", on), m / ("effectOn.png" if on else "effectOff.png"))
-    save_png(title_logo("JUICE", 110, ((255, 255, 200), (255, 120, 30))), m / "title0.png")
+    save_png(title_logo("JUICE", 104, ((255, 255, 200), (255, 120, 30)), lift=30), m / "title0.png")
     save_png(title_logo("BLADE", 90, ((230, 255, 255), (60, 170, 255))), m / "title1.png")
     save_png(cut_scene_girl(), m / "lolita1.png")
     save_png(watermelon_big(), m / "xigua.png")
@@ -573,6 +631,7 @@ def generate(res):
 
     it = res / "item"
     save_png(board(370, 118, (70, 130, 210), radius=24), it / "board.png")
+    save_png(text_pic("ITEM SHOP", 30, color=((255, 255, 255), (255, 220, 120)), outline=(110, 50, 0)), it / "title.png")
     save_png(shop_shadow(960, 640), it / "shadow.png")
     # Shop ids 0..3 are not sold for diamonds; the start-up loading screen still preloads them.
     packs = {0: ("STARTER PACK", "coins, a dragon\nand a sword"), 1: ("HERO PACK", "a head start\nfor your hero"),
@@ -654,6 +713,8 @@ def generate(res):
         save_png(coins(60 + 8 * k, k + 1), pb / f"coin{k}.png")
     for k in range(3):
         save_png(diamonds(56 + 8 * k, k + 1), pb / f"diamond{k}.png")
+    save_png(shortage_message("Not enough diamonds", diamonds(56, 1)), pb / "noDiamond.png")
+    save_png(shortage_message("Not enough coins", coins(60, 1)), pb / "noCoin.png")
     save_png(item_icon(90, "dragon"), pb / "dragon.png")
     save_png(item_icon(90, "sword"), pb / "sword.png")
     p = Pic(960, 640, 1)
@@ -703,6 +764,7 @@ def generate(res):
     save_png(result_board(), e / "board.png")
     save_png(banner(560, 120, "LEVEL FAILED", (120, 110, 130)), e / "fail.png")
     save_png(banner(560, 120, "LEVEL CLEAR!", GOLD), e / "success.png")
+    save_png(banner(560, 120, "RUN OVER!", ORANGE), e / "runOver.png")
     save_png(banner(220, 70, "NEW BEST!", RED), e / "newS.png")
     p = Pic(40, 40, 3)
     p.fill(p.poly(star_pts(20, 20, 19, 7, 4)), p.radial((255, 255, 255), (255, 220, 90), 20, 20, 20))
@@ -730,8 +792,8 @@ def generate(res):
              tp / "ready.png")
     save_png(label("GOAL", 120, glow=(255, 240, 160)), tp / "goal.png")
     save_png(banner(380, 90, "SURVIVAL", ORANGE), tp / "label.png")
-    save_png(text_pic("Best stage:", 30), tp / "maxL.png")
-    save_png(text_pic("Best score:", 30), tp / "maxS.png")
+    save_png(text_pic("Best stage:", 26), tp / "maxL.png")
+    save_png(text_pic("Best score:", 26), tp / "maxS.png")
     tip_bg = [(255, 236, 170), (200, 220, 255), (255, 190, 180)]
     # The tip screen puts the panel 10 units right of the board's centre (410 of 800) at 1.1 times
     # its size: the panel is drawn that much left of its picture's centre, so it sits centred.
@@ -750,7 +812,9 @@ def generate(res):
         save_png(tip_picture(t), tp / f"tip{t}_1.png")
     save_png(label("!", 70, fill=((255, 255, 200), (255, 60, 30)), outline=(90, 0, 0), glow=(255, 80, 0)),
              tp / "tipex.png")
-    save_png(fight_tip("Tap the sword to\nwhirl blades\nat the boss!", item_icon(110, "sword")), tp / "tip18.png")
+    # Shown on the tip screen's own boards (the frame and "purchase/board.jpg"): no board of its own.
+    save_png(tip_content("Tap the sword to\nwhirl blades\nat the boss!", item_icon(110, "sword"), 460, 260),
+             tp / "tip18.png")
     gift = Pic(140, 140, 2)
     gift.paste(gift_box(130), 70, 70)
     # The gift boards reach down past the "GET FREE" button (at 70 of 480, board at 240): on the

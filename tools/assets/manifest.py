@@ -48,7 +48,7 @@ def _table():
     t += ["weapon/empty.png", "weapon/select.png", "weapon/shadowL.png", "weapon/shadowS.png"]
     for fmt in ("weapon/bkg%d.png", "weapon/weapon%d.png", "weapon/name%d.png", "weapon/introduce%d.png"):
         t += _r(fmt, range(5))
-    t += ["item/board.png", "item/shadow.png", "item/item5.png", "item/item6.png"]
+    t += ["item/board.png", "item/shadow.png", "item/item5.png", "item/item6.png", "item/title.png"]
     t += _r("item/intro%d.png", range(7)) + _r("item/t%d.png", range(7))
     t += ["up/" + n for n in ("addButton.png", "bkgPoint.png", "coinAdd.png", "effect.png", "fullButton.png",
                               "level.png", "lv.png", "maxLevel.png", "scoreAdd.png", "tipBoard.png",
@@ -60,7 +60,8 @@ def _table():
                                  "upgrade.plist")]
     t += _r("lucky/buyGambleTime%d.png", range(3))
     t += ["daily/bkg.png", "daily/giftBase.png", "daily/tip.png"] + _r("daily/label%d.png", range(8))
-    t += ["public/buttonL.png", "public/buttonS.png", "public/dragon.png", "public/shadow.png", "public/sword.png"]
+    t += ["public/buttonL.png", "public/buttonS.png", "public/dragon.png", "public/shadow.png", "public/sword.png",
+          "public/noCoin.png", "public/noDiamond.png"]
     t += _r("public/coin%d.png", range(4)) + _r("public/diamond%d.png", range(3))
     t += ["purchase/" + n for n in ("board.jpg", "close.png", "close1.png", "coinGif.png", "diaLabel.png",
                                     "diamondGift.png", "freeGet.png", "get.png", "getLabel.png", "give.png",
@@ -86,7 +87,7 @@ def _table():
     t += _r("monsters/fruit16_%d.png", range(1, 7)) + ["monsters/fruit9_9.png"]
     # results, card flip, tips
     t += ["end/" + n for n in ("board.png", "effect.png", "fail.png", "newS.png", "next.png", "retry.png",
-                               "success.png", "toMenu.png", "cardFront.png", "cardBack.png", "question.png",
+                               "runOver.png", "success.png", "toMenu.png", "cardFront.png", "cardBack.png", "question.png",
                                "title.png", "cardBkg.png", "cardWon.png")]
     t += _r("end/star%d_%d.png", range(3), range(2)) + _r("end/shadow%d.png", range(6))
     t += ["tip/" + n for n in ("go.png", "goal.png", "label.png", "maxL.png", "maxS.png", "ready.png", "tipex.png",
