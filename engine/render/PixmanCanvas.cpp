@@ -244,6 +244,25 @@ pixman_image_t* PixmanCanvas::createView(pixman_image_t* picture, int x, int y, 
     return view;
 }
 
+Texture2D::Ink PixmanCanvas::inkOf(pixman_image_t* picture) {
+    const int wide = pixman_image_get_width(picture), high = pixman_image_get_height(picture);
+    const int stride = pixman_image_get_stride(picture);
+    const auto* bits = reinterpret_cast<const uint8_t*>(pixman_image_get_data(picture));
+    Texture2D::Ink ink{wide, high, 0, 0};
+    for (int y = 0; y < high; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + size_t(y) * stride);
+        for (int x = 0; x < wide; ++x) {
+            if (!row[x]) continue;
+            ink.x0 = std::min(ink.x0, x);
+            ink.x1 = std::max(ink.x1, x + 1);
+            ink.y0 = std::min(ink.y0, y);
+            ink.y1 = y + 1;
+        }
+    }
+    if (ink.x1 <= ink.x0) ink = {};
+    return ink;
+}
+
 void PixmanCanvas::prepare(Texture2D* texture) {
     if (texture && !texture->atlasTried()) texture->moveToAtlas(atlas_);
 }
@@ -434,7 +453,34 @@ void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend
             map.ty -= y;
         }
     }
-    const Box box = targetBox(minX, minY, maxX, maxY);
+    Box box = targetBox(minX, minY, maxX, maxY);
+    // Where the picture's pixels are all zero, these ops leave the target as it is: only the
+    // target pixels that can sample its ink are composited (sprites have empty margins, and a
+    // turned one's bounds are up to twice its area).
+    if (!texture->isRenderTarget() && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) {
+        const Texture2D::Ink& ink = texture->inkOf(picture);
+        if (ink.x1 <= ink.x0) return;
+        const int pw = pixman_image_get_width(picture), ph = pixman_image_get_height(picture);
+        const double det = map.a * map.d - map.b * map.c;
+        if ((ink.x0 > 0 || ink.y0 > 0 || ink.x1 < pw || ink.y1 < ph) && std::fabs(det) > 1e-12) {
+            // The ink's corners in target pixels, with a pixel to spare on each side.
+            double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+            for (const double s : {double(ink.x0), double(ink.x1)}) {
+                for (const double t : {double(ink.y0), double(ink.y1)}) {
+                    const double x = (map.d * (s - map.tx) - map.b * (t - map.ty)) / det;
+                    const double y = (map.a * (t - map.ty) - map.c * (s - map.tx)) / det;
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+            }
+            box.x0 = std::max(box.x0, int(std::floor(x0)) - 1);
+            box.y0 = std::max(box.y0, int(std::floor(y0)) - 1);
+            box.x1 = std::min(box.x1, int(std::ceil(x1)) + 1);
+            box.y1 = std::min(box.y1, int(std::ceil(y1)) + 1);
+        }
+    }
     if (box.empty()) return;
     int dx = 0, dy = 0;
     applyMap(picture, map, dx, dy);

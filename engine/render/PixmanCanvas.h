@@ -6,12 +6,12 @@
 #include "base/Types.h"
 #include "render/Image.h"
 #include "render/PictureAtlas.h"
+#include "render/Texture2D.h"
 
 typedef union pixman_image pixman_image_t;
 
 namespace jb {
 
-class Texture2D;
 struct Vertex;
 struct BlendFunc;
 
@@ -34,6 +34,8 @@ public:
     static pixman_image_t* createPicture(const Image& image, bool pixelsPremultiplied, const char* key, bool& white);
     static pixman_image_t* createTarget(int pixelsWide, int pixelsHigh);
     static void releasePicture(pixman_image_t* picture);
+    // The bounds of the picture's pixels that are not all zero (see Texture2D::inkOf).
+    static Texture2D::Ink inkOf(pixman_image_t* picture);
     // A view of a rectangle of the picture sharing its pixels.
     static pixman_image_t* createView(pixman_image_t* picture, int x, int y, int wide, int high);
 

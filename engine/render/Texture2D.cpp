@@ -218,6 +218,14 @@ pixman_image_t* Texture2D::pictureView(int x, int y, int pixelsWide, int pixelsH
     return view;
 }
 
+const Texture2D::Ink& Texture2D::inkOf(pixman_image_t* picture) {
+    for (const auto& [p, ink] : inks_) {
+        if (p == picture) return ink;
+    }
+    inks_.emplace_back(picture, PixmanCanvas::inkOf(picture));
+    return inks_.back().second;
+}
+
 void Texture2D::moveToAtlas(PictureAtlas& atlas) {
     atlasTried_ = true;
     if (!picture_ || target_ || key_.empty()) return;
@@ -237,6 +245,7 @@ void Texture2D::moveToAtlas(PictureAtlas& atlas) {
 void Texture2D::releasePictures() {
     for (auto& entry : views_) PixmanCanvas::releasePicture(entry.second);
     views_.clear();
+    inks_.clear();
     PixmanCanvas::releasePicture(picture_);
     picture_ = nullptr;
     if (atlas_) atlas_->release(slot_);

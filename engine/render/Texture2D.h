@@ -57,6 +57,12 @@ public:
     bool isWhitePicture() const { return white_; }
     // A rectangle of the picture sharing its pixels, made once per rectangle (sheets draw frames).
     pixman_image_t* pictureView(int x, int y, int pixelsWide, int pixelsHigh);
+    // pixman: the bounds of the pixels that are not all zero in the picture or one of its views,
+    // in that picture's pixels (x1, y1 past the end; empty when there are none), found once.
+    struct Ink {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    const Ink& inkOf(pixman_image_t* pictureOrView);
     // pixman: small pictures move onto a shared page at their first draw (see PictureAtlas).
     bool atlasTried() const { return atlasTried_; }
     void moveToAtlas(PictureAtlas& atlas);
@@ -88,6 +94,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     pixman_image_t* picture_ = nullptr;
     std::vector<std::pair<uint64_t, pixman_image_t*>> views_;
+    std::vector<std::pair<pixman_image_t*, Ink>> inks_;
     PictureAtlas* atlas_ = nullptr;
     PictureAtlas::Slot slot_;
     bool atlasTried_ = false;

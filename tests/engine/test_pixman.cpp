@@ -224,6 +224,42 @@ TEST_F(EngineTest, SmallPicturesShareAPageAndOneDrawCall) {
     EXPECT_EQ(pixelAt(30, 100), 0xff000000u);  // between the 8-point sprites
 }
 
+// Only the target pixels that can reach a picture's ink are composited. A turned, scaled, tinted
+// picture whose ink is one corner block draws exactly what it draws when a far-away pixel makes
+// its whole rectangle ink, everywhere but at that far pixel.
+TEST_F(EngineTest, APictureWithEmptyMarginsDrawsAsWithout) {
+    Scene* scene = runScene();
+    auto picture = [](bool farPixel) {
+        Image image;
+        image.width = image.height = 32;
+        image.pixels.assign(32 * 32, 0u);
+        for (int y = 26; y < 32; ++y)
+            for (int x = 0; x < 6; ++x) image.pixels[size_t(y) * 32 + x] = 0xffff8000u;
+        if (farPixel) image.pixels[31] = 0x01000000u;
+        return RefPtr<Texture2D>(Texture2D::createWithImage(image));
+    };
+    Image frames[2];
+    for (int far = 0; far < 2; ++far) {
+        RefPtr<Texture2D> texture = picture(far == 1);
+        Sprite* sprite = spriteAt(scene, texture.get(), 240, 160);
+        sprite->setRotation(37);
+        sprite->setScale(5.5f);
+        sprite->setColor(Color3B(200, 255, 120));
+        sprite->setOpacity(200);
+        step();
+        frames[far] = director()->lastFramePixels();
+        sprite->removeFromParent();
+    }
+    ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
+    int differ = 0, ink = 0;
+    for (size_t i = 0; i < frames[0].pixels.size(); ++i) {
+        differ += frames[0].pixels[i] != frames[1].pixels[i];
+        ink += (frames[0].pixels[i] & 0xffffff) != 0;
+    }
+    EXPECT_GT(ink, 200);  // the block: 3 x 3 texels of the half-size copy at 5.5 x
+    EXPECT_LE(differ, 40);  // the far pixel's footprint alone
+}
+
 // A sprite wholly off the screen (a menu's next page) draws nothing, so it neither opens a draw
 // call nor splits the run of the page's sprites around it.
 TEST_F(EngineTest, WhatLandsOffTheScreenTakesNoDrawCall) {
