@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "Menus/RewardViewLayer.h"
 #include "base/Director.h"
-#include "base/Log.h"
 
 bool DesktopHost::callStringMethod(const char*, std::string&) { return false; }
 
@@ -12,8 +12,15 @@ bool DesktopHost::callVoidMethod(const char* name) {
         jb::Director::getInstance()->end();
         return true;
     }
-    jb::debugLog("desktop host: %s is only offered by the phone's host", name);
+    if (std::strcmp(name, "sendShowRViewMsg") == 0) {
+        RewardViewLayer::open();
+        return true;
+    }
     return false;
 }
 
-bool DesktopHost::callVoidStringMethod(const char*, const std::string&) { return false; }
+bool DesktopHost::callVoidStringMethod(const char* name, const std::string& argument) {
+    if (std::strcmp(name, "disRViewMsg") != 0) return false;
+    RewardViewLayer::showResult(argument);
+    return true;
+}

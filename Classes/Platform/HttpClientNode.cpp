@@ -177,6 +177,18 @@ void HttpClientNode::gainReward(std::string code) {
     post(kPrizePath, body, &HttpClientNode::addReward);
 }
 
+HttpClientNode::Reward HttpClientNode::rewardFor(int index) {
+    switch (index) {
+        case 0: return {10, 0, 0};
+        case 1: return {100, 0, 0};
+        case 2: return {200, 0, 0};
+        case 3: return {400, 0, 0};
+        case 4: return {150, 0, 0};
+        case 5: return {30, 3, 3};
+        default: return {50, 0, 0};
+    }
+}
+
 void HttpClientNode::writeUserId(const jb::HttpResponse* response) {
     // Without an answer the id stays 0 and the next start asks again.
     if (!answered(response)) return;
@@ -205,21 +217,11 @@ void HttpClientNode::addReward(const jb::HttpResponse* response) {
         host->progressDialogDismiss("netError");
         return;
     }
-    int reward = readDecimal(text);
+    lastReward_ = rewardFor(readDecimal(text));
     host->progressDialogDismiss("true");
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
-    switch (reward) {
-        case 0: profile->addDiamond(10); break;
-        case 1: profile->addDiamond(100); break;
-        case 2: profile->addDiamond(200); break;
-        case 3: profile->addDiamond(400); break;
-        case 4: profile->addDiamond(150); break;
-        case 5:
-            profile->addDiamond(30);
-            profile->addSword(3);
-            profile->addDragon(3);
-            break;
-        default: profile->addDiamond(50); break;
-    }
+    profile->addDiamond(lastReward_.diamonds);
+    profile->addSword(lastReward_.swords);
+    profile->addDragon(lastReward_.dragons);
     profile->writeData();
 }

@@ -29,6 +29,16 @@ public:
     void writeUserId(const jb::HttpResponse* response);
     void addReward(const jb::HttpResponse* response);
 
+    // What a reward index (the server's answer to a code) credits.
+    struct Reward {
+        int diamonds = 0;
+        int swords = 0;
+        int dragons = 0;
+    };
+    static Reward rewardFor(int index);
+    // The reward of the last code the server accepted in this run: the host's dialog shows it.
+    const Reward& lastReward() const { return lastReward_; }
+
     static const char* pathForEvent(int kind);
     // The C library's decimal reading (blanks, sign, leading digits; none gives 0), clamped to
     // the 32-bit range instead of overflowing.
@@ -45,5 +55,6 @@ private:
     void post(const char* path, const std::string& body, void (HttpClientNode::*handler)(const jb::HttpResponse*));
 
     std::string serverUrl_;
+    Reward lastReward_;
     static HttpClientNode* m_singleObject;
 };

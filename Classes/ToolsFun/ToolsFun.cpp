@@ -34,6 +34,7 @@ const char* const gLangueValueKey[kLanguageKeyCapacity] = {
     "LEVEL8",  "LEVEL9",  "LEVEL10", "LEVEL11", "LEVEL12", "LEVEL13", "LEVEL14",
     "LEVEL15", "LEVEL16", "LEVEL17", "LEVEL18", "LEVEL19", "LEVEL20", "LEVEL21",
     "LEVEL22", "LEVEL23", "LEVEL24", "LEVEL25", "LEVEL26", "LEVEL27", "SWIPE",
+    "GIFT_PROMPT", "GIFT_WAIT", "GIFT_GOT", "GIFT_INVALID", "GIFT_OFFLINE",
 };
 
 const char* const ToolsFun::kChineseFile = "languageXml/langueChineseValue.xml";

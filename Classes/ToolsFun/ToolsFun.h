@@ -86,6 +86,12 @@ public:
         LEVEL27,
         // The words beside the hand that shows a new player how to cut.
         SWIPE,
+        // The gift code dialog of the desktop.
+        GIFT_PROMPT,
+        GIFT_WAIT,
+        GIFT_GOT,
+        GIFT_INVALID,
+        GIFT_OFFLINE,
         KEY_COUNT
     };
 };

@@ -11,6 +11,7 @@
 #include "base/MainThreadQueue.h"
 #include "base/Scheduler.h"
 #include "fx/ArmatureDataCache.h"
+#include "input/Keyboard.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
 #include "render/Renderer.h"
@@ -45,6 +46,7 @@ Director::Director()
     : scheduler_(new Scheduler()),
       actionManager_(new ActionManager()),
       touchDispatcher_(new TouchDispatcher()),
+      keyboard_(new Keyboard()),
       textureCache_(new TextureCache()) {
     registerActionManager(*scheduler_, *actionManager_);
 }
@@ -319,6 +321,7 @@ void Director::purge() {
     keypad_.clear();
     touchDispatcher_->cancelAllTouches();
     touchDispatcher_->removeAllDelegates();
+    keyboard_->setFocus(nullptr, false);
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
     scheduler_->setTimeScale(1);

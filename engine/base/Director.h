@@ -11,6 +11,7 @@
 namespace jb {
 
 class ActionManager;
+class Keyboard;
 class Layer;
 class Renderer;
 class Scene;
@@ -29,8 +30,8 @@ struct FrameStats {
 
 // Runs the frame loop: input first (the platform layer), then the main-thread queue, the
 // scheduler (actions, updates, selectors), the scene switch, drawing and the autorelease pool.
-// Owns the scheduler, the action manager, the touch dispatcher, the texture cache and the
-// renderer. All of it lives on the main thread.
+// Owns the scheduler, the action manager, the touch dispatcher, the keyboard, the texture cache
+// and the renderer. All of it lives on the main thread.
 class Director {
 public:
     static Director* getInstance();
@@ -96,6 +97,7 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     TouchDispatcher& getTouchDispatcher() const { return *touchDispatcher_; }
+    Keyboard& getKeyboard() const { return *keyboard_; }
     TextureCache* getTextureCache() const { return textureCache_.get(); }
 
     // A new scene is set to replace the running one, or a transition is running.
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<Keyboard> keyboard_;
     std::unique_ptr<TextureCache> textureCache_;
     std::unique_ptr<Renderer> renderer_;
 

@@ -19,6 +19,7 @@
 #include "base/Log.h"
 #include "base/Report.h"
 #include "fx/ArmatureDataCache.h"
+#include "input/Keyboard.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWindow.h"
@@ -89,6 +90,8 @@ public:
             return false;
         }
         setWindowIcon(window_, "icon.png");
+        // SDL starts with text input on; only a focused text field should have it.
+        SDL_StopTextInput();
         auto renderer = Renderer::createForWindow(window_, drawing);
         if (!renderer) {
             error = "cannot draw in the window";
@@ -125,15 +128,14 @@ public:
                     }
                     break;
                 case SDL_KEYDOWN:
-                    if (e.key.repeat) break;
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                        director->dispatchBackKey();
-                    } else if (e.key.keysym.sym == SDLK_MENU) {
-                        director->dispatchMenuKey();
-                    } else if (e.key.keysym.sym == SDLK_F11) {
-                        fullscreen_.toggle(window_);
+                    if (e.key.keysym.sym == SDLK_F11) {
+                        if (!e.key.repeat) fullscreen_.toggle(window_);
+                        break;
                     }
+                    director->getKeyboard().handleEvent(e);
                     break;
+                case SDL_TEXTINPUT:
+                case SDL_TEXTEDITING: director->getKeyboard().handleEvent(e); break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                 case SDL_MOUSEMOTION: {
@@ -215,6 +217,31 @@ private:
     std::map<SDL_FingerID, int> fingers_;
 };
 
+// Script keys and text become the SDL events a window would deliver, down the same path.
+void pressKey(SDL_Keycode key, unsigned mods) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = Uint16(mods);
+    Director::getInstance()->getKeyboard().handleEvent(e);
+}
+
+// SDL sends text longer than one event holds as several events, cut between characters.
+void typeText(const std::string& text) {
+    constexpr size_t kRoom = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.size(), start + kRoom);
+        while (end > start + 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::memcpy(e.text.text, text.data() + start, end - start);
+        Director::getInstance()->getKeyboard().handleEvent(e);
+        start = end;
+    }
+}
+
 void applyEvent(const InputEvent& e, Application& app, bool& background) {
     Director* director = Director::getInstance();
     TouchDispatcher& touches = director->getTouchDispatcher();
@@ -222,7 +249,9 @@ void applyEvent(const InputEvent& e, Application& app, bool& background) {
         case InputEvent::Type::Down: touches.injectTouchDown(e.id, e.x, e.y); break;
         case InputEvent::Type::Move: touches.injectTouchMove(e.id, e.x, e.y); break;
         case InputEvent::Type::Up: touches.injectTouchUp(e.id, e.x, e.y); break;
-        case InputEvent::Type::Back: director->dispatchBackKey(); break;
+        case InputEvent::Type::Back: pressKey(SDLK_AC_BACK, 0); break;
+        case InputEvent::Type::Key: pressKey(SDL_Keycode(e.key), e.mods); break;
+        case InputEvent::Type::Text: typeText(e.text); break;
         case InputEvent::Type::Background: Window::enterBackground(app, background); break;
         case InputEvent::Type::Foreground: Window::enterForeground(app, background); break;
         case InputEvent::Type::Quit: director->end(); break;

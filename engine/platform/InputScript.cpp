@@ -1,7 +1,10 @@
 #include "platform/InputScript.h"
 
+#include <SDL2/SDL_keyboard.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 namespace jb {
@@ -10,6 +13,42 @@ namespace {
 // Far beyond any run (a year of frames); keeps frame arithmetic safe.
 constexpr long kMaxFrame = 2000000000;
 constexpr size_t kMaxEvents = 1000000;
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+// The first two words of a line and where the second one ends.
+void firstWords(const std::string& line, std::string& first, std::string& second, size_t& secondEnd) {
+    size_t i = 0;
+    auto word = [&](std::string& out) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        out = line.substr(start, i - start);
+    };
+    word(first);
+    word(second);
+    secondEnd = i;
+}
+
+// "Ctrl+Shift+V" -> SDLK_v with KMOD_CTRL | KMOD_SHIFT; false for a name SDL does not know.
+bool readKey(std::string name, int& key, unsigned& mods) {
+    static const std::pair<const char*, unsigned> kModifiers[] = {
+        {"Ctrl+", KMOD_CTRL}, {"Shift+", KMOD_SHIFT}, {"Alt+", KMOD_ALT}, {"Gui+", KMOD_GUI}};
+    mods = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [prefix, bits] : kModifiers) {
+            const size_t length = std::strlen(prefix);
+            if (name.size() > length && SDL_strncasecmp(name.c_str(), prefix, length) == 0) {
+                mods |= bits;
+                name.erase(0, length);
+                found = true;
+            }
+        }
+    }
+    key = SDL_GetKeyFromName(name.c_str());
+    return key != SDLK_UNKNOWN;
+}
 }  // namespace
 
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string& error) {
@@ -23,6 +62,12 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
     };
     while (std::getline(in, line)) {
         ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string first, second;
+        size_t secondEnd = 0;
+        firstWords(line, first, second, secondEnd);
+        // Typed text is the rest of the line as it stands, after the one blank that ends "text".
+        const std::string typed = secondEnd < line.size() ? line.substr(secondEnd + 1) : std::string();
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
@@ -85,6 +130,21 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
             out.push_back(e);
         } else if (event == "quit") {
             e.type = InputEvent::Type::Quit;
+            out.push_back(e);
+        } else if (event == "text") {
+            if (second != "text" || typed.empty()) return fail("text needs STRING");
+            e.type = InputEvent::Type::Text;
+            e.text = typed;
+            out.push_back(e);
+            words.setstate(std::ios::eofbit);
+        } else if (event == "key") {
+            std::string name;
+            std::getline(words, name);
+            while (!name.empty() && isSpace(name.front())) name.erase(0, 1);
+            while (!name.empty() && isSpace(name.back())) name.pop_back();
+            if (name.empty()) return fail("key needs NAME");
+            if (!readKey(name, e.key, e.mods)) return fail("unknown key '" + name + "'");
+            e.type = InputEvent::Type::Key;
             out.push_back(e);
         } else {
             return fail("unknown event '" + event + "'");

@@ -71,6 +71,12 @@ GIVEN_NAMES = {
 LATER_WORDS = [
     # beside the hand that shows a new player the swipe, in the first fight
     ("SWIPE", "滑动切水果！", "Swipe to slice!"),
+    # the gift code dialog of the desktop
+    ("GIFT_PROMPT", "请输入礼包码", "Type your gift code"),
+    ("GIFT_WAIT", "正在验证礼包码…", "Checking your code..."),
+    ("GIFT_GOT", "恭喜获得", "You got"),
+    ("GIFT_INVALID", "礼包码无效", "this code is not valid"),
+    ("GIFT_OFFLINE", "无法连接网络", "no connection"),
 ]
 
 
