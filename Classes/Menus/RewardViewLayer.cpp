@@ -170,7 +170,7 @@ bool RewardViewLayer::init() {
     m_ok = screen::button("public/buttonS.png", [this](jb::Ref*) { okPressed(); });
     m_ok->setPosition(screen::ref(0, -100));
     m_menu->addChild(m_ok);
-    if (jb::LabelBMFont* okText = textLabel(gGetLanguageDesc(SK::OK), 16)) place(m_content, okText, 0, -100, 30);
+    if (jb::LabelBMFont* okText = textLabel(gGetLanguageDesc(SK::OK), 20)) place(m_content, okText, 0, -100, 30);
     jb::MenuItemSprite* closeButton = screen::button("purchase/close.png", [this](jb::Ref*) {
         ToolsFun::sharedTools()->playEffect(EFFECT_BUTTON);
         close();

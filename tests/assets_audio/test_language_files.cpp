@@ -21,6 +21,7 @@ std::vector<std::string> textKeys() {
     std::vector<std::string> keys = {"OK", "CRAZY", "ICE", "DOUBLE", "PITAYA", "BOMB"};
     for (int n = 0; n < 28; ++n) keys.push_back("LEVEL" + std::to_string(n));
     keys.push_back("SWIPE");
+    for (const char* gift : {"GIFT_PROMPT", "GIFT_WAIT", "GIFT_GOT", "GIFT_INVALID", "GIFT_OFFLINE"}) keys.push_back(gift);
     return keys;
 }
 

@@ -1,3 +1,5 @@
+#include <SDL2/SDL_keycode.h>
+
 #include <string>
 #include <vector>
 
@@ -204,9 +206,31 @@ TEST(InputScript, ExpandsSwipesAndKeepsFrameOrder) {
     EXPECT_FLOAT_EQ(events[4].x, 30);
     EXPECT_FLOAT_EQ(events[5].y, 60);
 
-    for (const char* bad : {"x down 0 1 2", "5 tap 0 1 2", "5 down 0 1", "5 swipe 0 0 1 1 0", "5 back now"}) {
+    for (const char* bad : {"x down 0 1 2", "5 tap 0 1 2", "5 down 0 1", "5 swipe 0 0 1 1 0", "5 back now", "5 text",
+                            "5 key", "5 key Nokey", "5 key Ctrl+"}) {
         EXPECT_FALSE(parseInputScript(bad, events, error)) << bad;
         EXPECT_EQ(error.rfind("line 1:", 0), 0u) << error;
+    }
+}
+
+// Typed text is the rest of its line, '#' and blanks included; keys are SDL's names with modifiers.
+TEST(InputScript, TypesTextAndPressesKeysByName) {
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("7 text CODE #1 \"x\"  \r\n"
+                                 "8 key Return  # send\n"
+                                 "9 key Ctrl+Shift+v\n"
+                                 "9 key Keypad Enter\n",
+                                 events, error))
+        << error;
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].type, InputEvent::Type::Text);
+    EXPECT_EQ(events[0].text, "CODE #1 \"x\"  ");
+    const std::pair<int, unsigned> keys[] = {{SDLK_RETURN, 0}, {SDLK_v, KMOD_CTRL | KMOD_SHIFT}, {SDLK_KP_ENTER, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(events[i + 1].type, InputEvent::Type::Key);
+        EXPECT_EQ(events[i + 1].key, keys[i].first) << i;
+        EXPECT_EQ(events[i + 1].mods, keys[i].second) << i;
     }
 }
 

@@ -59,6 +59,8 @@ TEST_F(ToolsFunTest, KeyStringsOfTheLanguageFiles) {
     EXPECT_STREQ(gLangueValueKey[SK::BOMB], "BOMB");
     for (int n = 0; n <= 27; ++n) EXPECT_EQ(gLangueValueKey[SK::LEVEL0 + n], "LEVEL" + std::to_string(n));
     EXPECT_STREQ(gLangueValueKey[SK::SWIPE], "SWIPE");
+    EXPECT_STREQ(gLangueValueKey[SK::GIFT_PROMPT], "GIFT_PROMPT");
+    EXPECT_STREQ(gLangueValueKey[SK::GIFT_OFFLINE], "GIFT_OFFLINE");
     EXPECT_EQ(gLangueValueKey[SK::KEY_COUNT], nullptr);
     EXPECT_EQ(SK::LEVEL27, 33);
 }
