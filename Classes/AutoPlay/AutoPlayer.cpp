@@ -46,7 +46,7 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
     m_seen.reserve(64);
     m_buttons.reserve(8);
     for (auto* v : {&m_botMs, &m_fightUpdateMs, &m_fightDrawMs}) v->reserve(8192);
-    for (auto* v : {&m_fightDrawCalls, &m_fightTriangles}) v->reserve(8192);
+    for (auto* v : {&m_fightDrawCalls, &m_fightTriangles, &m_fightFrameMs, &m_fightFrameWallMs}) v->reserve(8192);
     // Before every other update (the action manager's aside), so the touches of a frame reach
     // the fight before its cut tests, as the window's input does.
     jb::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { step(dt); }, this,
@@ -61,7 +61,10 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
                                       {"fightUpdateMs", jb::summarize(m_fightUpdateMs)},
                                       {"fightDrawMs", jb::summarize(m_fightDrawMs)},
                                       {"fightDrawCalls", jb::summarize(m_fightDrawCalls)},
-                                      {"fightTriangles", jb::summarize(m_fightTriangles)}};
+                                      {"fightTriangles", jb::summarize(m_fightTriangles)},
+                                      {"fightFrameMs", jb::summarize(m_fightFrameMs)},
+                                      {"fightFrameWallMs", jb::summarize(m_fightFrameWallMs)},
+                                      {"items", {{"dragon", m_items.dragonsUsed()}, {"sword", m_items.swordsUsed()}}}};
     });
 }
 
@@ -70,18 +73,33 @@ AutoPlayer::~AutoPlayer() {
     jb::Report::instance().removeSection("autoplay");
 }
 
+void AutoPlayer::recordFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    const jb::FrameStats& stats = jb::Director::getInstance()->stats();
+    if (!stats.updateMs.empty() && !stats.drawMs.empty()) {
+        const float botMs = m_lastPlayed ? m_lastBotMs : 0.f;
+        const float updateMs = std::max(0.f, stats.updateMs.back() - botMs);
+        if (m_lastPlayed) {
+            m_fightUpdateMs.push_back(updateMs);
+            m_fightDrawMs.push_back(stats.drawMs.back());
+            if (!stats.drawCalls.empty()) m_fightDrawCalls.push_back(float(stats.drawCalls.back()));
+            if (!stats.triangles.empty()) m_fightTriangles.push_back(float(stats.triangles.back()));
+        }
+        if (m_lastInFight) {
+            m_fightFrameMs.push_back(updateMs + stats.drawMs.back());
+            m_fightFrameWallMs.push_back(std::chrono::duration<float, std::milli>(now - m_lastStepAt).count());
+        }
+    }
+    m_lastStepAt = now;
+}
+
 void AutoPlayer::step(float) {
     ++m_frame;
     jb::Director* director = jb::Director::getInstance();
-    // The last frame's figures, now that the director has them.
-    const jb::FrameStats& stats = director->stats();
-    if (m_lastPlayed && !stats.updateMs.empty() && !stats.drawMs.empty()) {
-        m_fightUpdateMs.push_back(std::max(0.f, stats.updateMs.back() - m_lastBotMs));
-        m_fightDrawMs.push_back(stats.drawMs.back());
-        if (!stats.drawCalls.empty()) m_fightDrawCalls.push_back(float(stats.drawCalls.back()));
-        if (!stats.triangles.empty()) m_fightTriangles.push_back(float(stats.triangles.back()));
-    }
+    recordFrame();
     FightLayer* fight = FightLayer::sharedFightLayer();
+    m_lastInFight = fight && fight->isStarted() && !fight->isEnded();
+    if (!m_lastInFight) m_items.leave();
     m_lastPlayed = playing(fight);
     if (m_lastPlayed) {
         const auto start = std::chrono::steady_clock::now();
@@ -117,9 +135,26 @@ void AutoPlayer::apply(const BladePlanner::Step& step) {
 // ------------------------------------------------------------------------------- the fight
 
 void AutoPlayer::playFight(FightLayer* fight) {
-    apply(m_planner.nextStep());
+    // What was in sight last frame decides whether an item pays now.
+    const auto* level = dynamic_cast<const GameLayer*>(fight);
+    jb::MenuItem* item = level ? m_items.choose(level, m_seen) : nullptr;
+    if (item && !m_planner.isFingerDown()) {
+        tapItem(item);
+    } else {
+        apply(m_planner.nextStep());
+    }
     lookAtFight(fight);
     m_planner.observe(m_seen, jb::Director::getInstance()->getScheduler()->getTimeScale(), m_buttons);
+}
+
+void AutoPlayer::tapItem(jb::MenuItem* item) {
+    // A stroke about to begin is given up; the finger goes down on the button and lifts on the
+    // next frame.
+    apply(m_planner.stop());
+    m_tapAt = item->getParent()->convertToWorldSpace(item->getPosition());
+    jb::Director::getInstance()->getTouchDispatcher().injectTouchDown(kTouchId, m_tapAt.x, m_tapAt.y);
+    m_tapDown = m_frame;
+    m_items.tapped(item->getTag());
 }
 
 void AutoPlayer::lookAtFight(const FightLayer* fight) {

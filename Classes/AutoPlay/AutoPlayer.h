@@ -1,8 +1,10 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "AutoPlay/BladePlanner.h"
+#include "AutoPlay/ItemHabit.h"
 #include "AutoPlay/ShopHabit.h"
 #include "base/Types.h"
 
@@ -47,6 +49,10 @@ public:
 private:
     bool playing(const FightLayer* fight) const;
     void playFight(FightLayer* fight);
+    // Taps an item button of the fight instead of this frame's stroke (the finger is up).
+    void tapItem(jb::MenuItem* item);
+    // The figures of the last frame, now that the director has them.
+    void recordFrame();
     void lookAtFight(const FightLayer* fight);
     void useScreens(jb::Scene* scene);
     // The button a player would press on this screen now, or null.
@@ -56,6 +62,7 @@ private:
 
     BladePlanner m_planner;
     ShopHabit m_shop;
+    ItemHabit m_items;
     long m_frame = 0;
     std::vector<SeenMonster> m_seen;
     std::vector<jb::Rect> m_buttons;
@@ -67,6 +74,12 @@ private:
     std::vector<float> m_fightDrawCalls, m_fightTriangles;
     float m_lastBotMs = 0;
     bool m_lastPlayed = false;
+    // Every frame from a fight's first frame of play to its end, with the screens pushed over it
+    // (tips, the dragon, the boss warning, pause): update and draw without the bot, and the wall
+    // time from the frame's start to the next one's.
+    std::vector<float> m_fightFrameMs, m_fightFrameWallMs;
+    bool m_lastInFight = false;
+    std::chrono::steady_clock::time_point m_lastStepAt;
 
     const jb::MenuItem* m_tapItem = nullptr;
     long m_tapSince = 0;

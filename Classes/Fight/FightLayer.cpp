@@ -16,6 +16,7 @@
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
+#include "base/LoadWatch.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "fx/Armature.h"
@@ -38,6 +39,7 @@ void playEffect(EFFECT_NAME effect) { ToolsFun::sharedTools()->playEffect(effect
 FightLayer::FightLayer() = default;
 
 FightLayer::~FightLayer() {
+    if (s_live == this) jb::LoadWatch::instance().end();
     m_spriteManager.reset();
     for (jb::Node* effect : m_effects) effect->release();
     m_effects.clear();
@@ -47,6 +49,9 @@ FightLayer::~FightLayer() {
 bool FightLayer::init() {
     if (!DrawLines::init()) return false;
     s_live = this;
+    // Whatever the fight may show was loaded by its loading screen: a file read from here to
+    // the fight's end is a stall, and is logged.
+    jb::LoadWatch::instance().begin(className());
     return true;
 }
 
@@ -313,6 +318,14 @@ jb::Scene* FightLayer::pushSnapshotScene(jb::Node* layer, int z) {
     return scene;
 }
 
+void FightLayer::setFightTimeScale(float scale) {
+    if (m_timeScaleHeld) {
+        m_coveredTimeScale = scale;
+    } else {
+        jb::Director::getInstance()->getScheduler()->setTimeScale(scale);
+    }
+}
+
 void FightLayer::onEnter() {
     DrawLines::onEnter();
     if (m_timeScaleHeld) {
@@ -341,6 +354,7 @@ GameOver* FightLayer::openResult() {
 }
 
 void FightLayer::releaseFight() {
+    jb::LoadWatch::instance().end();
     jb::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
     unscheduleAllSelectors();
     stopAllActions();

@@ -185,6 +185,10 @@ protected:
     // screen runs at normal speed (a boss warning lasts its 4.8 s even during freeze or the
     // pitaya); the fight gets its own time scale back when it is shown again.
     jb::Scene* pushSnapshotScene(jb::Node* layer, int z);
+    // The fight's own speed (freeze, slow motion). Set while a pushed screen covers the fight
+    // (or is about to: a mode may start in the frame that pushed it), it waits until the fight
+    // shows again, so the screen keeps its normal speed.
+    void setFightTimeScale(float scale);
 
     // The hand-over to the result: the fight's buttons are disabled and the result screen
     // (GameOver) is added at z 100 (null when it could not be built).

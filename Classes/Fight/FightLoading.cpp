@@ -1,18 +1,34 @@
 #include "Fight/FightLoading.h"
 
 #include <cstdlib>
+#include <iterator>
 
+#include "Fight/DragonLayer.h"
 #include "SpriteObject/SpriteAniManager.h"
 #include "Survival/ScreenSupport.h"
+#include "ToolsFun/ToolsFun.h"
+#include "audio/AudioEngine.h"
 #include "base/Director.h"
 #include "fx/ArmatureDataCache.h"
+#include "fx/ParticleSystem.h"
 #include "render/TextureCache.h"
+#include "scene/LabelBMFont.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 
 namespace {
 
 const char* const kMenuArmature = "main/girl";
+
+// What both fights may show beyond the lists: the card flip's mark of the card won, and the
+// pitaya's combo picture, flash, juice stain and the boss hit blinks the level fight builds.
+const char* const kLaterPictures[] = {"end/cardWon.png", "fight/combo/lianqie4.png", "levelSelect/guide.png",
+                                      "main/juice.png", "fight/bossEffect/blink.png"};
+// The fonts of the fights' labels, of the swipe guide's words and of the result and card screens.
+const char* const kFonts[] = {"fonts/coinfont.fnt", "fonts/page0.fnt", "fonts/shuzi.fnt"};
+// The trails of the leaf and ice blades, and the dragon's sparks.
+const char* const kParticleFiles[] = {"particles/leaf0.plist", "particles/leaf1.plist", "particles/ice0.plist",
+                                      "particles/ice1.plist", DragonLayer::kSparkFile};
 
 }  // namespace
 
@@ -96,6 +112,16 @@ void FightLoading::imageLoaded(jb::Texture2D*) {
 void FightLoading::loadLaterImages() {
     std::vector<std::string> later;
     fillLaterImages(later);
+    later.insert(later.end(), std::begin(kLaterPictures), std::end(kLaterPictures));
+    // The combo words the combo pictures show beside their counts.
+    for (int i = 0; i <= 3; ++i) later.push_back(screen::numbered("fight/combo/add%d.png", i));
+    // The fonts' descriptions are read now and their pages load with the pictures; the particle
+    // files are small and read now; every effect is decoded now where a device plays them.
+    for (const char* font : kFonts) {
+        if (auto config = jb::BMFontConfig::load(font)) later.insert(later.end(), config->pageFiles.begin(), config->pageFiles.end());
+    }
+    for (const char* file : kParticleFiles) jb::ParticleSystem::preloadFile(file);
+    for (const char* effect : gMusicEffectName) jb::AudioEngine::instance().preloadEffect(effect);
     jb::TextureCache* cache = jb::Director::getInstance()->getTextureCache();
     for (const std::string& path : later) cache->addImageAsync(path, nullptr, this);
 }

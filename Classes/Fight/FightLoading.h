@@ -36,7 +36,9 @@ protected:
     virtual void fillArmatures(std::vector<std::string>& list) = 0;
     virtual void openFight() = 0;
     // Pictures the fight opens later (its tips, the boss warning) beyond the lists: they load in
-    // the background during the last second, uncounted, so the fight's frames read no file.
+    // the background during the last second, uncounted, with the fonts' pages and the pictures
+    // both fights share; the particle files and the sound effects are read then too, so the
+    // fight's frames read no file.
     virtual void fillLaterImages(std::vector<std::string>&) {}
 
     // Fills the picture list (loaded once the animations are in).

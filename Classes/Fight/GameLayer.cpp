@@ -78,8 +78,6 @@ bool validId(int id) { return id >= 0 && id < GameLayer::kMonsterKinds; }
 bool isBoss(int id) { return MonsterSprite::isBossId(id); }
 bool isBomb(int id) { return MonsterSprite::isBombId(id); }
 
-jb::Scheduler* scheduler() { return jb::Director::getInstance()->getScheduler(); }
-
 void playEffect(EFFECT_NAME effect) { ToolsFun::sharedTools()->playEffect(effect); }
 
 GameConfigData* profile() { return GameConfigData::sharedGameConfigData(); }
@@ -801,7 +799,7 @@ void GameLayer::startFreeze() {
     if (jb::SpriteBatchNode* ice = jb::SpriteBatchNode::create("fight/freezeEffect/ice.png", 29))
         m_freezeLayer->addChild(ice, 10, kFreezeBatchTag);
     schedule(&GameLayer::showIce, 0.5f);
-    scheduler()->setTimeScale(kFreezeTimeScale);
+    setFightTimeScale(kFreezeTimeScale);
 }
 
 void GameLayer::stopFreeze() {
@@ -810,7 +808,7 @@ void GameLayer::stopFreeze() {
     m_freezeLayer->setVisible(false);
     m_freezeLayer->removeChildByTag(kFreezeBatchTag, true);
     unschedule(&GameLayer::showIce);
-    scheduler()->setTimeScale(1.0f);
+    setFightTimeScale(1.0f);
 }
 
 void GameLayer::showIce(float) {
@@ -1017,7 +1015,7 @@ void GameLayer::cutPitaya(const jb::Vec2& position, float angle) {
         m_pitayaActive = true;
         if (MapEventsNode* map = MapEventsNode::sharedMapEventsNode()) map->pauseMapAction();
         schedule(&GameLayer::levelLayerUpdate, kPitayaUpdateInterval);
-        scheduler()->setTimeScale(kPitayaTimeScale);
+        setFightTimeScale(kPitayaTimeScale);
         if (MonsterSprite* pitaya = m_spriteManager ? m_spriteManager->getPitaya() : nullptr) {
             pitaya->stopAllActions();
             pitaya->runAction(jb::RotateBy::create(1, 1600));
@@ -1055,7 +1053,7 @@ void GameLayer::pitayaEnd(float) {
     MapEventsNode* map = MapEventsNode::sharedMapEventsNode();
     if (map && map->getPauseState() && !m_ended) map->resumeMapAction();
     schedule(&GameLayer::levelLayerUpdate, kUpdateInterval);
-    scheduler()->setTimeScale(1.0f);
+    setFightTimeScale(1.0f);
     if (jb::Scene* running = jb::Director::getInstance()->getRunningScene())
         running->runAction(jb::ScaleTo::create(0.5f, 1));
     if (m_spriteManager) m_spriteManager->endPitaya();

@@ -158,6 +158,9 @@ public:
     jb::Node* getCrazyNode() const { return m_crazyNode; }
     jb::Sprite* getFreezeTip() const { return m_freezeTip; }
     jb::Node* getSwordNode() const { return m_swordNode; }
+    // The counters on the dragon and sword buttons.
+    const jb::LabelBMFont* getDragonLabel() const { return m_dragonLabel; }
+    const jb::LabelBMFont* getSwordLabel() const { return m_swordLabel; }
     // Boss hits since the last shake-and-zoom (shared by all fights).
     static int getBossHurtCount() { return s_bossHurtCount; }
 

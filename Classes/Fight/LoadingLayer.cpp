@@ -122,8 +122,6 @@ void LoadingLayer::fillLaterImages(std::vector<std::string>& list) {
                                  "fight/bossEffect/light.png", "fight/bossEffect/notice.png",
                                  "fight/bossEffect/ring.png", "fight/bossEffect/tip.png", "levelData/tiledMapPng.png"});
     }
-    // The combo words the combo pictures show beside their counts.
-    for (int i = 0; i <= 3; ++i) list.push_back(screen::numbered("fight/combo/add%d.png", i));
 }
 
 void LoadingLayer::fillArmatures(std::vector<std::string>& list) {

@@ -75,6 +75,12 @@ void LoadSurvivalLayer::fillImages(std::vector<std::string>& list) {
                 {"tip/go.png", "tip/goal.png", "tip/label.png", "tip/maxL.png", "tip/maxS.png", "tip/ready.png"});
 }
 
+void LoadSurvivalLayer::fillLaterImages(std::vector<std::string>& list) {
+    // The run's tip shows the hero; the stage counter wears the level mark.
+    list.push_back(screen::numbered("hero/hero%d.png", GameConfigData::sharedGameConfigData()->getCurHeroId()));
+    list.push_back("up/lv.png");
+}
+
 void LoadSurvivalLayer::openFight() { SurvivalLayer::runInNewScene(SurvivalLayer::create()); }
 
 void LoadSurvivalLayer::releaseLoadingTexture() { releaseLoaded(s_loadArmatures); }

@@ -32,6 +32,7 @@ public:
 private:
     void fillImages(std::vector<std::string>& list) override;
     void fillArmatures(std::vector<std::string>& list) override;
+    void fillLaterImages(std::vector<std::string>& list) override;
     void openFight() override;
 
     static std::vector<std::string> s_loadImages;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "base/LoadWatch.h"
 #include "base/Log.h"
 #include "base/Report.h"
 #include "platform/FileUtils.h"
@@ -31,6 +32,8 @@ struct AudioEngine::Cache {
     bool available(const std::string& path) {
         if (present.count(path)) return true;
         if (missing.count(path)) return false;
+        // Met for the first time: with a device it is decoded now (preloadEffect does it early).
+        LoadWatch::instance().noteLoad("sound", path);
         if (FileUtils::instance().isFileExist(path)) {
             present.insert(path);
             return true;

@@ -31,6 +31,9 @@ double monotonicSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Taken while the program starts, before main.
+const double gProgramStart = monotonicSeconds();
+
 void registerActionManager(Scheduler& scheduler, ActionManager& actions) {
     scheduler.scheduleUpdate([&actions](float dt) { actions.update(dt); }, &actions, Scheduler::kPrioritySystem);
 }
@@ -244,6 +247,7 @@ void Director::mainLoopStep(float dt) {
     if (next_) setNextScene();
     drawScene();
     double t2 = monotonicSeconds();
+    if (firstFrameMs_ < 0 && renderer_) firstFrameMs_ = (t2 - gProgramStart) * 1000;
     stats_.updateMs.push_back(float((t1 - t0) * 1000));
     stats_.drawMs.push_back(float((t2 - t1) * 1000));
     stats_.drawCalls.push_back(lastFrameDrawCalls());

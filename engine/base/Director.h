@@ -115,6 +115,9 @@ public:
     // requestCapture() before that frame).
     Image lastFramePixels();
     const FrameStats& stats() const { return stats_; }
+    // Milliseconds from the program's start (its static initialisation) to the end of the first
+    // frame drawn (shown, in a window); -1 before it.
+    double firstFrameMs() const { return firstFrameMs_; }
     void resetStats() { stats_.clear(); }
 
     // Ends scenes, drops every cache and the renderer (tests call it between cases, the
@@ -153,6 +156,7 @@ private:
     Size designSize_{480, 320};
     float contentScale_ = 2;
     FrameStats stats_;
+    double firstFrameMs_ = -1;
 };
 
 }  // namespace jb

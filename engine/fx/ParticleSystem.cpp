@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "base/Base64.h"
@@ -125,6 +126,22 @@ Texture2D* loadTexture(const ParticleConfig& c, const std::string& folder, const
     Texture2D* texture = Texture2D::createWithImage(image, key);
     if (texture) cache->addTexture(key, texture);
     return texture;
+}
+
+// The description of a file, read once (null, logged, when it is unusable; tried again next time).
+const ParticleConfig* fileConfig(const std::string& plistFile) {
+    // By the file's full path: a test's resource root is not the game's.
+    static std::map<std::string, ParticleConfig> configs;
+    const std::string key = FileUtils::instance().fullPathForFilename(plistFile);
+    auto it = configs.find(key);
+    if (it != configs.end()) return &it->second;
+    PlistValue root;
+    if (!loadPlistFile(plistFile, root)) return nullptr;
+    if (!root.isDict()) {
+        log("particles %s: not a dictionary", plistFile.c_str());
+        return nullptr;
+    }
+    return &configs.emplace(key, ParticleConfig::fromDictionary(root)).first->second;
 }
 
 std::string folderOf(const std::string& path) {
@@ -277,17 +294,17 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, T
 
 bool ParticleSystem::init() { return initWithConfig(ParticleConfig(), nullptr); }
 
+bool ParticleSystem::preloadFile(const std::string& plistFile) {
+    const ParticleConfig* config = fileConfig(plistFile);
+    return config && loadTexture(*config, folderOf(plistFile), plistFile);
+}
+
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    PlistValue root;
-    if (!loadPlistFile(plistFile, root)) return false;
-    if (!root.isDict()) {
-        log("particles %s: not a dictionary", plistFile.c_str());
-        return false;
-    }
-    ParticleConfig config = ParticleConfig::fromDictionary(root);
-    Texture2D* texture = loadTexture(config, folderOf(plistFile), plistFile);
-    if (!initWithConfig(config, texture)) return false;
-    setPosition(config.sourcePosition);
+    const ParticleConfig* config = fileConfig(plistFile);
+    if (!config) return false;
+    Texture2D* texture = loadTexture(*config, folderOf(plistFile), plistFile);
+    if (!initWithConfig(*config, texture)) return false;
+    setPosition(config->sourcePosition);
     return true;
 }
 

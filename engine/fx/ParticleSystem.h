@@ -71,6 +71,11 @@ public:
     // folder ("" or ending in '/') is where the dictionary's textureFileName is looked up.
     static ParticleSystem* createWithDictionary(const PlistValue& dict, const std::string& folder);
     static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture2D* texture);
+    // Reads a file and its picture now (a loading screen's work), so that creating systems from
+    // it later reads nothing: a file's description is kept for the process once read, its
+    // picture in the texture cache (and read again after the cache was emptied). False (logged)
+    // when the file is unusable.
+    static bool preloadFile(const std::string& plistFile);
 
     bool init() override;
     bool initWithFile(const std::string& plistFile);

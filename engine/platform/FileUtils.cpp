@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 
+#include "base/LoadWatch.h"
 #include "base/Log.h"
 
 namespace jb {
@@ -182,6 +183,7 @@ bool FileUtils::isFileExist(const std::string& path) const {
 
 bool FileUtils::getFileData(const std::string& path, std::string& out) const {
     out.clear();
+    LoadWatch::instance().noteLoad("file", path);
     const std::string full = fullPathForFilename(path);
     struct stat st;
     FILE* file = nullptr;

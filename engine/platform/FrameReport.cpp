@@ -42,6 +42,7 @@ nlohmann::ordered_json frameReport(long frames) {
     out["frames"] = frames;
     out["renderer"] = director->getRenderer() ? director->getRenderer()->backendName() : "";
     out["framesDrawn"] = stats.drawMs.size();
+    out["firstFrameMs"] = director->firstFrameMs();
     out["updateMs"] = summary(stats.updateMs);
     out["drawMs"] = summary(stats.drawMs);
     out["drawCalls"] = summary(stats.drawCalls);

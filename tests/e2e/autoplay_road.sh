@@ -5,7 +5,8 @@
 set -euo pipefail
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-"$JB_BIN" --headless --data-dir "$out/data" --seed 11 --autoplay --frames 12000 \
+# (Each level's fight also shows the dragon the bot uses, 6.5 s.)
+"$JB_BIN" --headless --data-dir "$out/data" --seed 11 --autoplay --frames 13800 \
   --report "$out/report.json" > "$out/log.txt" 2>&1
 
 /usr/bin/python3 - "$out" <<'CHECK'

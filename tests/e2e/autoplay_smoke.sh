@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The bot plays level 0 from its loading screen on: it takes the tips' gift and skips the tips,
-# fights (the guide boss included), reaches the result with at least one star, flips its card,
-# takes the result's gift and goes on with "menu" to the level select and the main menu, to spend
-# the coins of the win on the next hero level.
+# fights, using the gift's dragon and sword once each (the dragon's freeze holds the clock, so
+# the events run out before the guide boss's time), reaches the result with at least one star,
+# flips its card, takes the result's gift and goes on with "menu" to the level select and the
+# main menu, to spend the coins of the win on the next hero level.
 # The casual bot also reaches the result.
 set -euo pipefail
 out="$(mktemp -d)"
@@ -26,9 +27,9 @@ fight = good["fight"]
 assert fight["level"] == 0 and fight["stars"] >= 1, fight
 bot = good["autoplay"]
 assert bot["style"] == "on" and bot["strokes"] > 10, bot
-# gift, two tips, the sword guide, the card's flip and close, the result's gift, menu; then the
-# level select's exit
-assert bot["taps"] >= 10, bot
+# gift, two tips, the dragon, the card's flip and close, the result's gift, menu
+assert bot["taps"] >= 8, bot
+assert bot["items"] == {"dragon": 1, "sword": 1}, bot
 scenes = good["scenesVisited"]
 assert scenes[:2] == ["LoadingLayer", "GameLayer"], scenes
 # The win paid for the next hero level: the bot leaves the level select for the main menu's shop.

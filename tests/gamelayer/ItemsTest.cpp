@@ -177,6 +177,8 @@ TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
     profile()->setDragonNum(1);
     GameLayer* fight = startFight();
     fight->useItem(fight->getItemMenu()->getChildByTag(GameLayer::kTagDragon));
+    // Pressed in a frame in which the fight's update runs after the press (and starts freeze).
+    fight->levelLayerUpdate(FightLayer::kUpdateInterval);
     step();
     // Held here: the screen's scene lets it go when it closes.
     jb::RefPtr<DragonLayer> dragon(childOf<DragonLayer>(director()->getRunningScene()));
@@ -206,6 +208,8 @@ TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
         if (dragon->isClosed()) break;
         EXPECT_EQ(dragon->getSparks(), sparks.get());
         EXPECT_EQ(dragon->getChildren().size(), children);
+        // The freeze the dragon starts waits for the fight: the flight keeps its normal speed.
+        EXPECT_FLOAT_EQ(timeScale(), 1.0f);
         EXPECT_NEAR(sparks->getPositionX(), head.x, 0.01f);
         EXPECT_NEAR(sparks->getPositionY(), head.y, 0.01f);
         mostSparks = std::max(mostSparks, sparks->getParticleCount());
@@ -223,4 +227,6 @@ TEST_F(GameLayerTest, DragonFliesAcrossThenTheFightResumes) {
     step();
     EXPECT_EQ(director()->sceneStackSize(), 1u);
     EXPECT_FALSE(profile()->getPause());
+    EXPECT_TRUE(fight->isFreezeActive());
+    EXPECT_FLOAT_EQ(timeScale(), 0.5f);
 }
