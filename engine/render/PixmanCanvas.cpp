@@ -186,7 +186,11 @@ pixman_image_t* PixmanCanvas::createPicture(const Image& image, bool pixelsPremu
         log("picture %s: %dx%d is larger than %d pixels a side", key, image.width, image.height, kMaxPictureSide);
         return nullptr;
     }
-    pixman_image_t* picture = pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, nullptr, 0);
+    // An opaque picture (the backgrounds) is held without alpha: pixman then copies it where it
+    // would blend, with the same pixels.
+    const bool opaque = std::all_of(image.pixels.begin(), image.pixels.end(), [](uint32_t p) { return p >= 0xff000000u; });
+    pixman_image_t* picture = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, image.width,
+                                                       image.height, nullptr, 0);
     if (!picture) {
         log("picture %s: no memory for %dx%d pixels", key, image.width, image.height);
         return nullptr;
@@ -239,7 +243,7 @@ pixman_image_t* PixmanCanvas::createView(pixman_image_t* picture, int x, int y, 
     const int stride = pixman_image_get_stride(picture);
     auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(picture)) + size_t(y) * stride + size_t(x) * 4;
     pixman_image_t* view =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, wide, high, reinterpret_cast<uint32_t*>(bits), stride);
+        pixman_image_create_bits(pixman_image_get_format(picture), wide, high, reinterpret_cast<uint32_t*>(bits), stride);
     if (view) pixman_image_set_filter(view, PIXMAN_FILTER_NEAREST, nullptr, 0);
     return view;
 }

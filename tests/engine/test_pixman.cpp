@@ -260,6 +260,23 @@ TEST_F(EngineTest, APictureWithEmptyMarginsDrawsAsWithout) {
     EXPECT_LE(differ, 40);  // the far pixel's footprint alone
 }
 
+// An opaque picture (held without alpha) turned on the screen: inside it is copied, and the
+// corners of its bounds outside it keep what was there.
+TEST_F(EngineTest, AnOpaquePictureTurnedLeavesItsCornersAlone) {
+    Scene* scene = runScene();
+    Image image;
+    image.width = image.height = 32;
+    image.pixels.assign(32 * 32, 0xffff0000u);
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+    Sprite* sprite = spriteAt(scene, texture.get(), 240, 160);
+    sprite->setRotation(45);
+    sprite->setScale(4);
+    step();
+    EXPECT_EQ(pixelAt(240, 160), 0xffff0000u);
+    EXPECT_EQ(pixelAt(240 + 40, 160 + 40), 0xff000000u);  // a corner of the bounds, outside the square
+    EXPECT_EQ(pixelAt(240 + 40, 160), 0xffff0000u);       // inside, towards a corner of the square
+}
+
 // A sprite wholly off the screen (a menu's next page) draws nothing, so it neither opens a draw
 // call nor splits the run of the page's sprites around it.
 TEST_F(EngineTest, WhatLandsOffTheScreenTakesNoDrawCall) {
