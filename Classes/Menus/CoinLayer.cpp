@@ -106,8 +106,10 @@ void CoinLayer::exchange() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     profile->addCoinButton(m_pressedIndex);
     ToolsFun::sharedTools()->playEffect(EFFECT_BUTTON);
-    if (shop::exchange() != shop::Outcome::Done) {
-        shop::tellShortage(shop::Shortage::Diamonds);
+    const shop::Outcome outcome = shop::exchange();
+    if (outcome != shop::Outcome::Done) {
+        // At the coin cap the diamonds are there: "not enough diamonds" would be untrue.
+        if (outcome == shop::Outcome::Short) shop::tellShortage(shop::Shortage::Diamonds);
         return;
     }
     profile->addCoinBuy(0);

@@ -112,6 +112,7 @@ TEST_F(CurrencyTest, AtTheCoinCapTheExchangeTakesNoDiamonds) {
     EXPECT_EQ(profile()->getCoinBuy(0), 0);
     EXPECT_EQ(saves.saves(), 0);
     EXPECT_EQ(effects("music/button.ogg"), 1);
+    EXPECT_FALSE(showsShortage(shop::Shortage::Diamonds)) << "the diamonds are there";
 }
 
 TEST_F(CurrencyTest, TheExchangeSwallowsTouchesAndCloses) {
