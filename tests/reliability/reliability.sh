@@ -328,8 +328,18 @@ row "a later version's values after the list" "kept in order by the save: ${tail
 data="$out/cap"
 mkdir -p "$data"
 write_save "$data/config.xml" 999999990
+# Every hero and weapon at its top level: the bot has nothing to spend the coins on between fights.
+/usr/bin/python3 - "$data/config.xml" <<'PY'
+import re, sys
+top = {"heroLevel0": 20, "heroLevel1": 40, "heroLevel2": 80}
+top.update({f"weaponLevel{i}": 20 + 10 * i for i in range(5)})
+text = open(sys.argv[1]).read()
+for name, level in top.items():
+    text = re.sub(f'<{name} value="[0-9]+"/>', f'<{name} value="{level}"/>', text)
+open(sys.argv[1], "w").write(text)
+PY
 status=0
-"$bin" --headless --data-dir "$data" --seed 3 --autoplay --scene level:0 --frames 3000 --report "$out/report.json" \
+"$bin" --headless --data-dir "$data" --seed 3 --autoplay --scene level:0 --frames 6000 --report "$out/report.json" \
   2> /dev/null || status=$?
 earned="$(jq '.fight.coins' "$out/report.json" 2> /dev/null || echo none)"
 saved="$(save "$data/config.xml")"
