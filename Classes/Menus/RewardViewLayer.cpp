@@ -143,14 +143,18 @@ bool RewardViewLayer::init() {
     // Waiting: a coin that spins beside the waiting line.
     m_waiting = jb::Node::create();
     m_content->addChild(m_waiting, 1);
+    jb::Sprite* coin = screen::sprite("public/coin1.png");
+    coin->setScale(0.8f);
+    m_waiting->addChild(coin, 1);
+    float lineWidth = 0;
     if (jb::LabelBMFont* line = textLabel(gGetLanguageDesc(SK::GIFT_WAIT), 20)) {
         line->setColor(kBoardText);
         fitWidth(line, 200);
-        place(m_waiting, line, 20, 0, 1);
+        lineWidth = line->getContentSize().width * line->getScale();
+        place(m_waiting, line, 15, 0, 1);
     }
-    jb::Sprite* coin = screen::sprite("public/coin1.png");
-    coin->setScale(0.8f);
-    place(m_waiting, coin, -150, 0, 1);
+    // The coin just left of the line.
+    coin->setPosition(screen::ref(15, 0) - jb::Vec2(lineWidth / 2 + 16, 0));
     coin->runAction(jb::RepeatForever::create(jb::Sequence::create(jb::ScaleTo::create(0.3f, 0.05f, 0.8f),
                                                                    jb::ScaleTo::create(0.3f, 0.8f, 0.8f))));
 
@@ -170,7 +174,12 @@ bool RewardViewLayer::init() {
     m_ok = screen::button("public/buttonS.png", [this](jb::Ref*) { okPressed(); });
     m_ok->setPosition(screen::ref(0, -100));
     m_menu->addChild(m_ok);
-    if (jb::LabelBMFont* okText = textLabel(gGetLanguageDesc(SK::OK), 20)) place(m_content, okText, 0, -100, 30);
+    if (jb::LabelBMFont* okText = textLabel(gGetLanguageDesc(SK::OK), 20)) {
+        // On the button, so that it hides with it.
+        const jb::Size button = m_ok->getContentSize();
+        okText->setPosition(button.width / 2, button.height / 2);
+        m_ok->addChild(okText, 10);
+    }
     jb::MenuItemSprite* closeButton = screen::button("purchase/close.png", [this](jb::Ref*) {
         ToolsFun::sharedTools()->playEffect(EFFECT_BUTTON);
         close();

@@ -140,6 +140,7 @@ TEST_F(RewardViewTest, AVerdictAfterTheDialogClosedShowsOnTheSameScreen) {
     type("GIFT-2");
     key(SDLK_RETURN);
     EXPECT_EQ(dialog->getState(), RewardViewLayer::State::Waiting);
+    EXPECT_EQ(jb::visibleTexts(dialog), std::vector<std::string>{"Checking your code..."}) << "only the waiting line";
     key(SDLK_ESCAPE);
     step();
     ASSERT_EQ(RewardViewLayer::current(), nullptr);
