@@ -44,9 +44,12 @@ bool ItemChoiceLayer::init() {
         entry->setPosition(screen::ref(185, kTopSlotY - kPitch * k));
         m_list->addChild(entry);
         entry->addChild(screen::sprite("item/board.png"), -1);
-        entry->addChild(screen::sprite(shop::packs()[k].content == shop::Pack::Coins ? std::string("purchase/coinGif.png")
-                                                                                     : shop::numbered("item/item%d.png", shopId)),
-                        0);
+        const bool coins = shop::packs()[k].content == shop::Pack::Coins;
+        jb::Sprite* picture =
+            screen::sprite(coins ? std::string("purchase/coinGif.png") : shop::numbered("item/item%d.png", shopId));
+        // The coin heap is taller than the entry's board; at 0.75 it stays inside it.
+        if (coins) picture->setScale(0.75f);
+        entry->addChild(picture, 0);
         m_entries.push_back(entry);
     }
 

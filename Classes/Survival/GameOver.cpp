@@ -30,7 +30,7 @@ constexpr float kScreenTop = 480;
 constexpr float kBannerStart = 500;
 // The badge lands between the coins row and the score row, on the right: clear of both however
 // long the score (on the coins row it covered the coins).
-const jb::Vec2 kBadgeEnd = {565, 230};
+const jb::Vec2 kBadgeEnd = {550, 230};
 
 int kindOf(int gameKind) { return gameKind == 1 ? 1 : 0; }
 
