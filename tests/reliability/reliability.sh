@@ -89,6 +89,11 @@ for i in range(1, 6000):
     print(f"{7 * i} background\n{7 * i + 1} foreground")' > "$out/saves.txt"
 data="$out/kills"
 "$bin" --headless --data-dir "$data" --frames 2 2> /dev/null
+# How long this build takes to its first second of play (61 frames; about 130 ms for the release
+# build, much more under the sanitizers): the kills come up to twice that far into a run.
+started="$(date +%s%N)"
+"$bin" --headless --data-dir "$out/timing" --frames 61 --input "$out/saves.txt" 2> /dev/null
+window=$((($(date +%s%N) - started) / 500000))
 midSave=0
 broken=0
 backwards=0
@@ -98,9 +103,10 @@ last=0
 for ((k = 1; k <= kills; k++)); do
   "$bin" --headless --data-dir "$data" --input "$out/saves.txt" 2> /dev/null & pid=$!
   pids=("$pid")
-  # 5 to 304 ms in: the start-up (reading the save, the first frames), then saves every 7 frames;
-  # a run needs about 130 ms for its first second of play.
-  sleep "$(printf '0.%03d' $((RANDOM % 300 + 5)))"
+  # 5 ms to the window's end: the start-up (reading the save, the first frames), then saves every
+  # 7 frames.
+  delay=$((RANDOM % window + 5))
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
   kill -KILL "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
   compgen -G "$data/config.xml.tmp-*" > /dev/null && midSave=$((midSave + 1))
@@ -122,12 +128,13 @@ leftovers="$(find "$data" -name '*.tmp-*' | wc -l)"
 lost="nothing"
 [ "$broken" -eq 0 ] && [ "$backwards" -eq 0 ] && [ "$leftovers" -eq 0 ] && [ "$last" -gt 0 ] \
   || lost="$broken unreadable, $backwards went back, $leftovers temporary files kept, play time $last s"
-row "SIGKILL during saves ($kills kills, $midSave in the middle of a save)" \
+row "SIGKILL during saves ($kills kills 5 to $((window + 4)) ms in, $midSave in the middle of a save)" \
     "every save readable; play time $last s (grew at $grew kills), never going back" "$lost"
 
 # --- SIGKILL during bot play ---------------------------------------------------------------------
-# The bot plays from a plain start (rewards, the wheel, levels) and is killed 1 to 3 s in, again
-# and again on the same folder: the levels' saves must carry the play time too.
+# The bot plays from a plain start (rewards, the wheel, levels) and is killed 4 to 12 kill windows
+# in (1 to 3 s for the release build), again and again on the same folder: the levels' saves
+# must carry the play time too.
 data="$out/bot"
 botKills=$((kills / 10 > 2 ? kills / 10 : 2))
 broken=0
@@ -137,7 +144,8 @@ last=0
 for ((k = 1; k <= botKills; k++)); do
   "$bin" --headless --data-dir "$data" --seed "$k" --autoplay 2> /dev/null & pid=$!
   pids=("$pid")
-  sleep "$((RANDOM % 2 + 1)).$(printf '%03d' $((RANDOM % 1000)))"
+  delay=$((RANDOM % (8 * window) + 4 * window))
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
   kill -KILL "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
   state="$(save "$data/config.xml")"
