@@ -82,9 +82,18 @@ public:
             return false;
         }
         Size design = Director::getInstance()->getWinSize();
-        window_ = SDL_CreateWindow("Juice Blade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   int(design.width * 2), int(design.height * 2),
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        int width = int(design.width * 2), height = int(design.height * 2);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __ANDROID__
+        // The phone's surface is its whole screen; the picture is letterboxed into it.
+        SDL_DisplayMode screen;
+        if (SDL_GetDesktopDisplayMode(0, &screen) == 0) {
+            width = screen.w;
+            height = screen.h;
+        }
+        flags |= SDL_WINDOW_FULLSCREEN;
+#endif
+        window_ = SDL_CreateWindow("Juice Blade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -117,12 +126,15 @@ public:
                 case SDL_QUIT: director->end(); break;
                 case SDL_APP_WILLENTERBACKGROUND: enterBackground(app, background); break;
                 case SDL_APP_DIDENTERFOREGROUND: enterForeground(app, background); break;
+                case SDL_RENDER_DEVICE_RESET: renderer->restoreDeviceObjects(true); break;
+                case SDL_RENDER_TARGETS_RESET: renderer->restoreDeviceObjects(false); break;
                 case SDL_WINDOWEVENT:
+                    // The desktop's way of leaving and coming back is the phone's: one path for both.
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(app, background); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: pushEvent(SDL_APP_WILLENTERBACKGROUND); break;
                         case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(app, background); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: pushEvent(SDL_APP_DIDENTERFOREGROUND); break;
                         case SDL_WINDOWEVENT_EXPOSED: renderer->windowExposed(); break;
                         default: break;
                     }
@@ -189,6 +201,15 @@ public:
         background = true;
         Director::getInstance()->getTouchDispatcher().cancelAllTouches();
         app.applicationDidEnterBackground();
+        // What the background's steps drew into render targets (a pause screen's snapshot) is
+        // kept while the graphics context is still there.
+        if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->keepTargetContents();
+    }
+
+    static void pushEvent(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (SDL_PushEvent(&e) < 0) log("event queue: %s", SDL_GetError());
     }
 
     static void enterForeground(Application& app, bool& background) {
@@ -242,7 +263,7 @@ void typeText(const std::string& text) {
     }
 }
 
-void applyEvent(const InputEvent& e, Application& app, bool& background) {
+void applyEvent(const InputEvent& e, Application& app, bool& background, bool window) {
     Director* director = Director::getInstance();
     TouchDispatcher& touches = director->getTouchDispatcher();
     switch (e.type) {
@@ -255,6 +276,17 @@ void applyEvent(const InputEvent& e, Application& app, bool& background) {
         case InputEvent::Type::Background: Window::enterBackground(app, background); break;
         case InputEvent::Type::Foreground: Window::enterForeground(app, background); break;
         case InputEvent::Type::Quit: director->end(); break;
+        // A window hears of the loss as from the system: through SDL's queue, at the next frame.
+        case InputEvent::Type::DeviceReset:
+        case InputEvent::Type::TargetsReset: {
+            const bool device = e.type == InputEvent::Type::DeviceReset;
+            if (window) {
+                Window::pushEvent(device ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET);
+            } else {
+                director->getRenderer()->restoreDeviceObjects(device);
+            }
+            break;
+        }
     }
 }
 
@@ -380,6 +412,7 @@ int runApplication(Application& app, int argc, char** argv) {
         }
     } else if (!window.open(error, options.renderer == "pixman" ? WindowDrawing::Pixman
                                    : options.renderer == "sdl"  ? WindowDrawing::Sdl
+                                   : options.renderer == "gles2" ? WindowDrawing::Gles2
                                                                 : WindowDrawing::Auto)) {
         std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
         window.close();
@@ -414,7 +447,7 @@ int runApplication(Application& app, int argc, char** argv) {
         ++frame;
         if (!options.headless) window.pump(app, background);
         while (nextEvent < script.size() && script[nextEvent].frame <= frame) {
-            applyEvent(script[nextEvent++], app, background);
+            applyEvent(script[nextEvent++], app, background, !options.headless);
         }
         bool last = options.frames > 0 && frame >= options.frames;
         bool capture = std::any_of(options.screenshots.begin(), options.screenshots.end(),

@@ -14,7 +14,7 @@ const char* commandLineUsage() {
     return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
            "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
            "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
-           "                  [--renderer pixman|sdl] [--fixed-step] [--language en|zh] [--verbose]\n"
+           "                  [--renderer pixman|sdl|gles2] [--fixed-step] [--language en|zh] [--verbose]\n"
            "                  [--help] [--version]\n";
 }
 
@@ -33,7 +33,7 @@ std::string commandLineHelp() {
         {"--autoplay[=casual]", "a bot plays the running fight (casual: late and often missing)"},
         {"--analytics URL", "base URL of the analytics server (default: telemetry off)"},
         {"--clock \"YYYY-MM-DD HH:MM:SS\"", "the wall clock the game reads starts at this local time"},
-        {"--renderer pixman|sdl", "draw with pixman or SDL (default: pixman headless; a window the GPU, or pixman if its GL runs on the CPU)"},
+        {"--renderer pixman|sdl|gles2", "draw with pixman, SDL or (in a window) SDL on OpenGL ES 2 (default: pixman headless; a window the GPU, or pixman if its GL runs on the CPU)"},
         {"--fixed-step", "a window advances exactly 1/60 s a frame, as headless does"},
         {"--language en|zh", "the language of the texts (default: the locale's, Chinese for zh*, else English)"},
         {"--verbose", "also print the course of things on stderr (requests, platform log); default: problems only"},
@@ -182,8 +182,8 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             o.clockGiven = true;
         } else if (name == "--renderer") {
             if (!take(o.renderer)) return CommandLineResult::Error;
-            if (o.renderer != "pixman" && o.renderer != "sdl") {
-                error = "--renderer takes pixman or sdl, not '" + printable(o.renderer) + "'";
+            if (o.renderer != "pixman" && o.renderer != "sdl" && o.renderer != "gles2") {
+                error = "--renderer takes pixman, sdl or gles2, not '" + printable(o.renderer) + "'";
                 return CommandLineResult::Error;
             }
         } else if (name == "--language") {
@@ -198,6 +198,10 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             error = "unknown option " + printable(arg);
             return CommandLineResult::Error;
         }
+    }
+    if (o.headless && o.renderer == "gles2") {
+        error = "--renderer gles2 draws in a window only, not with --headless";
+        return CommandLineResult::Error;
     }
     return CommandLineResult::Run;
 }

@@ -146,6 +146,12 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
             if (!readKey(name, e.key, e.mods)) return fail("unknown key '" + name + "'");
             e.type = InputEvent::Type::Key;
             out.push_back(e);
+        } else if (event == "device-reset") {
+            e.type = InputEvent::Type::DeviceReset;
+            out.push_back(e);
+        } else if (event == "targets-reset") {
+            e.type = InputEvent::Type::TargetsReset;
+            out.push_back(e);
         } else {
             return fail("unknown event '" + event + "'");
         }

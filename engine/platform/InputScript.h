@@ -6,7 +6,7 @@ namespace jb {
 
 // A replayed input event, at the start of its frame (frames count from 1).
 struct InputEvent {
-    enum class Type { Down, Move, Up, Back, Background, Foreground, Quit, Text, Key };
+    enum class Type { Down, Move, Up, Back, Background, Foreground, Quit, Text, Key, DeviceReset, TargetsReset };
     long frame = 0;
     Type type = Type::Down;
     int id = 0;
@@ -22,6 +22,8 @@ struct InputEvent {
 // "text STRING" types the rest of the line (a '#' there is text, not a comment); "key NAME" presses
 // the key of that SDL name (SDL_GetKeyFromName: "Return", "Backspace", "Escape", "V"...), after
 // any of the modifiers "Ctrl+", "Shift+", "Alt+" and "Gui+" ("key Ctrl+V" pastes).
+// "device-reset" and "targets-reset" stand for the renderer losing its textures or its render
+// targets' contents (as when Android takes the graphics context away).
 // Events come out ordered by frame (stable for one frame). False with "line N: reason" on error.
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string& error);
 

@@ -121,7 +121,17 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, WindowDr
         log("no GPU device; drawing with pixman");
         drawing = WindowDrawing::Pixman;
     }
-    if (drawing != WindowDrawing::Pixman) {
+    if (drawing == WindowDrawing::Gles2) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                          SDL_RENDERER_TARGETTEXTURE);
+        SDL_RendererInfo info;
+        if (!r->renderer_ || SDL_GetRendererInfo(r->renderer_, &info) != 0 ||
+            std::strcmp(info.name, "opengles2") != 0) {
+            log("no OpenGL ES 2 renderer: %s", r->renderer_ ? "SDL chose another" : SDL_GetError());
+            return nullptr;
+        }
+    } else if (drawing != WindowDrawing::Pixman) {
         r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                           SDL_RENDERER_TARGETTEXTURE);
         if (!r->renderer_) {
@@ -303,6 +313,36 @@ Vec2 Renderer::windowToDesign(float px, float py) const {
 }
 
 void Renderer::registerTexture(Texture2D* texture) { textures_.push_back(texture); }
+
+void Renderer::keepTargetContents() {
+    if (!renderer_) return;
+    for (Texture2D* texture : textures_) {
+        if (!texture->isRenderTarget() || !texture->sdlTexture()) continue;
+        pushTarget(texture);
+        Image pixels = readPixels();
+        popTarget();
+        texture->keepContents(std::move(pixels));
+    }
+}
+
+void Renderer::restoreDeviceObjects(bool texturesLost) {
+    if (!renderer_) return;
+    assert(targets_.size() == 1 && vertices_.empty() && "the graphics context is restored between frames");
+    batchTexture_ = nullptr;
+    int failed = 0;
+    for (Texture2D* texture : textures_) {
+        if (texturesLost) {
+            if (!texture->rebuildDeviceTexture()) ++failed;
+        } else if (texture->isRenderTarget()) {
+            texture->restoreContents();
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    applyClip();
+    if (failed > 0) log("graphics context lost: %d of %zu textures could not be made again", failed, textures_.size());
+    debugLog("graphics context %s: %zu textures restored", texturesLost ? "lost" : "targets reset", textures_.size());
+}
 
 Renderer::TextureMemory Renderer::textureMemory(size_t largestCount) const {
     TextureMemory memory;
@@ -690,6 +730,7 @@ void Renderer::popClip() {
 void Renderer::pushTarget(Texture2D* target) {
     assert(target && target->isRenderTarget() && "pushTarget needs a render-target texture");
     flush();
+    target->forgetContents();
     TargetState s;
     s.target = target->sdlTexture();
     s.picture = target->picture();

@@ -21,8 +21,9 @@ class Texture2D;
 // What draws headless runs: pixman (the default) or SDL's software renderer (the reference).
 enum class HeadlessBackend { Pixman, Sdl };
 // What draws a window: SDL_Renderer with the GPU unless its GL rasterises on the CPU, then pixman
-// (Auto); always SDL_Renderer (Sdl); always pixman (Pixman).
-enum class WindowDrawing { Auto, Sdl, Pixman };
+// (Auto); always SDL_Renderer (Sdl); SDL_Renderer on OpenGL ES 2, as on Android (Gles2); always
+// pixman (Pixman).
+enum class WindowDrawing { Auto, Sdl, Gles2, Pixman };
 
 // One vertex: position in pixels of the current target, colour premultiplied by its alpha,
 // texture coordinates 0..1. Same layout as SDL_Vertex.
@@ -145,6 +146,15 @@ public:
     // Asks for a copy of the next frame's pixels, taken at endFrame (also for windows).
     void requestCapture() { captureRequested_ = true; }
     bool takeCapture(Image& out);
+
+    // The graphics context lost every texture (SDL_RENDER_DEVICE_RESET: Android takes the context
+    // away in the background), or only the render targets' contents (SDL_RENDER_TARGETS_RESET).
+    // Every texture is made again from its source and render targets get back what
+    // keepTargetContents() kept, so nothing above the renderer has to know. Between frames only.
+    void restoreDeviceObjects(bool texturesLost);
+    // Keeps a copy of every render target's pixels while the context is still there (on the way
+    // to the background). Nothing to do on pixman, whose pictures live in the process's memory.
+    void keepTargetContents();
 
     // Textures register so they can be dropped before the SDL renderer goes away.
     void registerTexture(Texture2D* texture);

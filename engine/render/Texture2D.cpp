@@ -63,10 +63,21 @@ bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPrem
         log("texture %s: empty picture", key.c_str());
         return false;
     }
+    key_ = key;
+    if (!makePixels(renderer, image, pixelsPremultiplied, pixelsHalved)) return false;
+    // A picture that can't be read again from a file keeps its pixels, for its grey copy and, on
+    // a GPU, for the textures a lost graphics context takes along.
+    const bool fromFile = !key.empty() && (renderer->usesPixman() || FileUtils::instance().isFileExist(key));
+    if (!fromFile && !pixelsPremultiplied) keptPixels_ = image;
+    renderer->registerTexture(this);
+    return true;
+}
+
+bool Texture2D::makePixels(Renderer* renderer, const Image& image, bool pixelsPremultiplied, bool pixelsHalved) {
     Image half;
     const Image* pixels = &image;
     bool premultipliedPixels = pixelsPremultiplied;
-    if (!pixelsHalved && picturesHalved() && canHalve(image, key)) {
+    if (!pixelsHalved && picturesHalved() && canHalve(image, key_)) {
         // Averaged premultiplied and kept so where the pipeline is premultiplied: no second rounding.
         if (renderer->premultipliedPipeline() && !pixelsPremultiplied) {
             Image premultiplied = image;
@@ -80,14 +91,14 @@ bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPrem
         pixelsHalved = true;
     }
     if (renderer->usesPixman()) {
-        picture_ = PixmanCanvas::createPicture(*pixels, premultipliedPixels, key.c_str(), white_);
+        picture_ = PixmanCanvas::createPicture(*pixels, premultipliedPixels, key_.c_str(), white_);
         if (!picture_) return false;
         premultiplied_ = true;
     } else {
         SDL_Texture* texture = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                                  pixels->width, pixels->height);
         if (!texture) {
-            log("texture %s: %s", key.c_str(), SDL_GetError());
+            log("texture %s: %s", key_.c_str(), SDL_GetError());
             return false;
         }
         premultiplied_ = renderer->premultipliedPipeline();
@@ -106,9 +117,6 @@ bool Texture2D::init(const Image& image, const std::string& key, bool pixelsPrem
     storedHigh_ = pixels->height;
     width_ = pixelsHalved ? storedWide_ * 2 : storedWide_;
     height_ = pixelsHalved ? storedHigh_ * 2 : storedHigh_;
-    key_ = key;
-    if (key.empty() && !pixelsPremultiplied) keptPixels_ = image;
-    renderer->registerTexture(this);
     return true;
 }
 
@@ -118,13 +126,22 @@ bool Texture2D::initRenderTarget(int pixelsWide, int pixelsHigh) {
         log("render texture %dx%d: no renderer or empty size", pixelsWide, pixelsHigh);
         return false;
     }
+    if (!makeTargetPixels(renderer, pixelsWide, pixelsHigh)) return false;
+    width_ = pixelsWide;
+    height_ = pixelsHigh;
+    target_ = true;
+    premultiplied_ = true;  // blending into a cleared target yields premultiplied colour
+    renderer->registerTexture(this);
+    return true;
+}
+
+bool Texture2D::makeTargetPixels(Renderer* renderer, int pixelsWide, int pixelsHigh) {
     // Headless targets hold what the screen can show: one pixel a point, like the pictures.
     const bool halved = renderer->drawsPicturesAtHalf() && pixelsWide % 2 == 0 && pixelsHigh % 2 == 0;
     storedWide_ = halved ? pixelsWide / 2 : pixelsWide;
     storedHigh_ = halved ? pixelsHigh / 2 : pixelsHigh;
     if (renderer->usesPixman()) {
         picture_ = PixmanCanvas::createTarget(storedWide_, storedHigh_);
-        if (!picture_) return false;
     } else {
         texture_ = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      storedWide_, storedHigh_);
@@ -133,13 +150,59 @@ bool Texture2D::initRenderTarget(int pixelsWide, int pixelsHigh) {
         log("render texture %dx%d: %s", pixelsWide, pixelsHigh, SDL_GetError());
         return false;
     }
-    width_ = pixelsWide;
-    height_ = pixelsHigh;
-    target_ = true;
-    premultiplied_ = true;  // blending into a cleared target yields premultiplied colour
     if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    renderer->registerTexture(this);
     return true;
+}
+
+bool Texture2D::rebuildDeviceTexture() {
+    Renderer* renderer = Renderer::active();
+    if (!renderer || !texture_) return true;  // pixman pictures live in the process's memory
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(texture_, &mode);
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    for (SDL_Texture*& scaled : scaled_) {
+        if (scaled) SDL_DestroyTexture(scaled);
+        scaled = nullptr;
+    }
+    for (ScaledKey& asked : asked_) asked = ScaledKey();
+    bool made = false;
+    if (target_) {
+        made = makeTargetPixels(renderer, width_, height_);
+        if (made) restoreContents();
+    } else {
+        Image source;
+        std::string error;
+        if (!readSource(source, error)) {
+            log("texture %s: cannot read the picture again %s; it stays blank", key_.c_str(), error.c_str());
+            return false;
+        }
+        made = makePixels(renderer, source, false, false);
+    }
+    if (made) SDL_SetTextureScaleMode(texture_, mode);
+    return made;
+}
+
+void Texture2D::restoreContents() {
+    Renderer* renderer = Renderer::active();
+    if (!renderer || !texture_ || !target_) return;
+    SDL_Renderer* sdl = renderer->sdl();
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+    SDL_SetRenderTarget(sdl, texture_);
+    SDL_Texture* copy = nullptr;
+    if (keptContents_.width == storedWide_ && keptContents_.height == storedHigh_) {
+        copy = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, storedWide_, storedHigh_);
+    }
+    if (copy) {
+        SDL_UpdateTexture(copy, nullptr, keptContents_.pixels.data(), storedWide_ * 4);
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl, copy, nullptr, nullptr);
+        SDL_DestroyTexture(copy);
+    } else {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+        SDL_RenderClear(sdl);
+    }
+    SDL_SetRenderTarget(sdl, previous);
 }
 
 Size Texture2D::getContentSize() const {
@@ -159,14 +222,10 @@ Texture2D* Texture2D::greyTexture() {
     if (grey_) return grey_.get();
     if (target_ || (!texture_ && !picture_)) return nullptr;
     Image source;
-    if (!keptPixels_.empty()) {
-        source = keptPixels_;
-    } else {
-        std::string bytes, error;
-        if (!FileUtils::instance().getFileData(key_, bytes) || !decodeImage(bytes, source, error)) {
-            log("grey picture of %s: cannot read the picture again %s", key_.c_str(), error.c_str());
-            return nullptr;
-        }
+    std::string error;
+    if (!readSource(source, error)) {
+        log("grey picture of %s: cannot read the picture again %s", key_.c_str(), error.c_str());
+        return nullptr;
     }
     auto* grey = new Texture2D();
     // A code-made picture's grey stays keyless too, so it is kept whole like its source.
@@ -179,6 +238,15 @@ Texture2D* Texture2D::greyTexture() {
         SDL_SetTextureScaleMode(grey_->texture_, mode);
     }
     return grey_.get();
+}
+
+bool Texture2D::readSource(Image& out, std::string& error) const {
+    if (!keptPixels_.empty()) {
+        out = keptPixels_;
+        return true;
+    }
+    std::string bytes;
+    return FileUtils::instance().getFileData(key_, bytes) && decodeImage(bytes, out, error);
 }
 
 SDL_Texture* Texture2D::scaledTexture(int pixelsWide, int pixelsHigh, int flip) const {

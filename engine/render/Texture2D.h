@@ -14,6 +14,8 @@ typedef union pixman_image pixman_image_t;
 
 namespace jb {
 
+class Renderer;
+
 // A picture on the renderer. Its size in points is its size in pixels divided by the content
 // scale factor (2: pictures are made at twice the design size).
 class Texture2D : public Ref {
@@ -88,8 +90,23 @@ public:
     // The renderer is going away: the SDL texture dies with it, and the picture is let go.
     void dropDeviceTexture();
 
+    // The graphics context lost its textures: the SDL texture is made again, a picture from its
+    // file (or from the pixels kept for pictures that have none), a render target with the
+    // contents kept last (else cleared). False when the source can't be read again.
+    bool rebuildDeviceTexture();
+    // Render targets: the pixels to put back after the context loses them (rows as stored).
+    void keepContents(Image pixels) { keptContents_ = std::move(pixels); }
+    void forgetContents() { keptContents_ = Image(); }
+    // Into the render target's SDL texture: the kept contents, else transparent.
+    void restoreContents();
+
 private:
     void releasePictures();
+    // Makes the picture's pixels on the renderer (pixman picture or SDL texture) and its sizes.
+    bool makePixels(Renderer* renderer, const Image& image, bool pixelsPremultiplied, bool pixelsHalved);
+    bool makeTargetPixels(Renderer* renderer, int pixelsWide, int pixelsHigh);
+    // The picture's straight pixels at full size, read again (kept pixels, else its file).
+    bool readSource(Image& out, std::string& error) const;
 
     SDL_Texture* texture_ = nullptr;
     pixman_image_t* picture_ = nullptr;
@@ -114,6 +131,7 @@ private:
     bool target_ = false;
     std::string key_;
     Image keptPixels_;  // straight pixels of pictures that have no file to read again
+    Image keptContents_;  // a render target's pixels, kept for a reset of the graphics context
     RefPtr<Texture2D> grey_;
 };
 

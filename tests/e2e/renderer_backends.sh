@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Headless drawing: pixman by default, SDL's software renderer with --renderer sdl, an unknown
-# backend refused with status 2. The same run writes the same PNG bytes, and both backends show
-# the same picture to the eye (they differ only at edges).
+# backend (or gles2, which draws in a window only) refused with status 2. The same run writes the
+# same PNG bytes, and both backends show the same picture to the eye (they differ only at edges).
 set -euo pipefail
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -35,8 +35,12 @@ assert mean < 8 and far < 0.12, (mean, far)
 print(f"backends agree: mean difference {mean:.2f}, {far:.2%} of pixels off by more than 32")
 CHECK
 
-set +e
-"$JB_BIN" --headless --renderer opengl --frames 1 2> "$out/usage.txt"
-status=$?
-set -e
-[ "$status" -eq 2 ] && grep -q "renderer takes pixman or sdl" "$out/usage.txt"
+# An unknown renderer, and OpenGL ES 2 (a window's) headless, are bad command lines.
+for bad in "opengl|renderer takes pixman, sdl or gles2" "gles2|draws in a window only"; do
+  set +e
+  "$JB_BIN" --headless --renderer "${bad%%|*}" --frames 1 2> "$out/usage.txt"
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] && grep -q "${bad#*|}" "$out/usage.txt" \
+    || { echo "--renderer ${bad%%|*}: status $status"; cat "$out/usage.txt"; exit 1; }
+done

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""The fight sheet's 30 moments drawn by both headless backends, side by side, with figures.
+"""The fight sheet's 30 moments drawn by two backends, side by side, with figures.
 
-  compare_backends.py [--bin FILE] [--out FILE] [--shots DIR] [--jobs N]
+  compare_backends.py [--bin FILE] [--out FILE] [--shots DIR] [--jobs N] [--window] [--backends A,B]
 
-Takes every moment of tools/screens/fight_sheet.py once with pixman (the default) and once with
-SDL's software renderer (--renderer sdl), prints a Markdown table of the differences per moment
+Takes every moment of tools/screens/fight_sheet.py once with each backend (default: pixman and
+SDL's software renderer, headless; with --window each run is a real 960 x 640 window under Xvfb,
+stepped with --fixed-step, so that OpenGL ES 2 can be one of them: --window --backends
+pixman,gles2), prints a Markdown table of the differences per moment
 (mean absolute difference of the colour channels, 0..255; the share of pixels whose largest
 channel difference is over 32; the same share when each pixel may match a neighbour one pixel
 away) and writes one picture: each moment pixman | sdl at half size, in 256 colours. Needs
@@ -22,14 +24,21 @@ from PIL import Image, ImageDraw, ImageFont
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fight_sheet  # noqa: E402
 
-BACKENDS = ("pixman", "sdl")
+NAMES = {"pixman": "pixman", "sdl": "SDL's software renderer", "gles2": "SDL on OpenGL ES 2"}
 
 
-def wrapper(binary, work, backend):
-    """A launcher that adds --renderer to the sheet's runs."""
-    path = os.path.join(work, f"juiceblade-{backend}")
+def wrapper(binary, work, backend, display=None):
+    """A launcher that adds --renderer to the sheet's runs; with a display number, it runs them in a
+    window on their own Xvfb server instead of headless."""
+    path = os.path.join(work, f"juiceblade-{backend}" + (f"-{display}" if display else ""))
     with open(path, "w") as f:
-        f.write(f'#!/bin/sh\nexec "{binary}" --renderer {backend} "$@"\n')
+        if display is None:
+            f.write(f'#!/bin/sh\nexec "{binary}" --renderer {backend} "$@"\n')
+        else:
+            f.write("#!/bin/bash\nargs=()\n"
+                    'for a in "$@"; do [[ $a == --headless ]] || args+=("$a"); done\n'
+                    f'exec xvfb-run -n {display} -s "-screen 0 1280x800x24" "{binary}" --renderer {backend} '
+                    '--fixed-step "${args[@]}"\n')
     os.chmod(path, 0o755)
     return path
 
@@ -53,21 +62,27 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--shots")
     p.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    p.add_argument("--window", action="store_true", help="draw in Xvfb windows (960 x 640) instead of headless")
+    p.add_argument("--backends", default="pixman,sdl", help="the two --renderer names to compare")
     args = p.parse_args()
+    backends = tuple(args.backends.split(","))
+    if len(backends) != 2 or any(b not in NAMES for b in backends):
+        raise SystemExit("--backends takes two of " + ", ".join(NAMES))
     with tempfile.TemporaryDirectory() as work:
         shots = args.shots or os.path.join(work, "shots")
         jobs = []
-        for backend in BACKENDS:
+        for backend in backends:
             os.makedirs(os.path.join(shots, backend), exist_ok=True)
-            launcher = wrapper(os.path.abspath(args.bin), work, backend)
             for run in fight_sheet.RUNS:
+                display = 140 + len(jobs) if args.window else None
+                launcher = wrapper(os.path.abspath(args.bin), work, backend, display)
                 jobs.append((launcher, os.path.join(shots, backend), os.path.join(work, backend), run))
         with ThreadPoolExecutor(args.jobs) as pool:
             list(pool.map(lambda j: fight_sheet.take(*j), jobs))
 
         rows = []
         for label, run, frame in fight_sheet.MOMENTS:
-            pictures = [Image.open(fight_sheet.shot_path(os.path.join(shots, b), label)).convert("RGB") for b in BACKENDS]
+            pictures = [Image.open(fight_sheet.shot_path(os.path.join(shots, b), label)).convert("RGB") for b in backends]
             rows.append((label, run, frame, pictures) + figures(*pictures))
         print("| # | moment (run, frame) | mean difference | pixels off by > 32 | with a 1-pixel shift |")
         print("| --- | --- | --- | --- | --- |")
@@ -83,7 +98,8 @@ def main():
                           (40, 40, 40))
         draw = ImageDraw.Draw(sheet)
         font = ImageFont.truetype(fight_sheet.FONT, 13)
-        draw.text((4, 4), "each moment: pixman (left) | SDL's software renderer (right); 480 x 320 shown at half size",
+        size = "960 x 640 windows shown at a quarter" if args.window else "480 x 320 shown at half size"
+        draw.text((4, 4), f"each moment: {NAMES[backends[0]]} (left) | {NAMES[backends[1]]} (right); {size}",
                   fill=(255, 255, 255), font=font)
         for i, (label, _, _, pictures, mean, far, shifted) in enumerate(rows):
             x, y = (i % cols) * (pair + gap), 24 + (i // cols) * (h + caption + 8)
