@@ -131,6 +131,7 @@ bool GameApp::applicationDidFinishLaunching() {
     }
     HttpClientNode::sharedHttpClient()->setServerUrl(options().analyticsUrl);
     ToolsFun::sharedTools()->setLanguage(launchLanguage(options().language));
+    StartLoading::leadLeftFights();
 
     jb::Scene* scene = firstScene(options().scene);
     if (!scene) return false;

@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 
-#include "GameApp.h"
+#include "Fight/FightLayer.h"
+#include "Fight/LoadingLayer.h"
 #include "GameData/GameConfigData.h"
 #include "Menus/LevelSelectLayer.h"
 #include "Menus/MainMenu.h"
+#include "ReferenceFrame.h"
+#include "Survival/LoadSurvivalLayer.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "base/Director.h"
@@ -19,6 +22,21 @@
 std::vector<std::string> StartLoading::s_loadImages;
 
 StartLoading* StartLoading::createWithNextLayer(int next) { return jb::createAutoreleased<StartLoading>(next); }
+
+void StartLoading::leadLeftFights() {
+    FightLayer::Exit exit;
+    exit.releaseLoaded = [](int kind) {
+        if (kind == 1) LoadSurvivalLayer::releaseLoadingTexture();
+        else LoadingLayer::releaseLoadingTexture();
+    };
+    exit.nextScene = [](int kind) {
+        jb::Scene* scene = jb::Scene::create();
+        if (StartLoading* loading = createWithNextLayer(kind == 1 ? kNextMainMenu : kNextLevelSelect))
+            scene->addChild(loading);
+        return scene;
+    };
+    FightLayer::setExit(exit);
+}
 
 void StartLoading::releaseFiles() {
     jb::Director::getInstance()->getTextureCache()->removeAllTextures();

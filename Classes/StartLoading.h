@@ -20,6 +20,10 @@ public:
     static constexpr int kNextLevelSelect = 1;
 
     static StartLoading* createWithNextLayer(int next);
+    // Leads every fight that is left here (FightLayer::setExit): its loading screen gives back
+    // what it loaded, and this screen opens towards the level select after a level, the main
+    // menu after survival.
+    static void leadLeftFights();
     // Removes every texture from the texture cache and purges the armature data cache (before
     // a level is started).
     static void releaseFiles();

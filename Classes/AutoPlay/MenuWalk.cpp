@@ -4,12 +4,12 @@
 
 #include "AutoPlay/ScreenReading.h"
 #include "AutoPlay/WheelHabit.h"
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
 #include "Menus/DailyLogin.h"
 #include "Menus/ExitLayer.h"
 #include "Menus/LevelSelectLayer.h"
 #include "Menus/MainMenu.h"
+#include "ReferenceFrame.h"
 #include "scene/Scene.h"
 
 using namespace screenread;

@@ -1,7 +1,7 @@
 #include "Fight/AttackLayer.h"
 
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "ReferenceFrame.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
 #include "scene/Sprite.h"

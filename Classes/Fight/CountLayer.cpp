@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Fight/FightLayer.h"
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "ReferenceFrame.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"

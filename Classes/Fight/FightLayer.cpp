@@ -6,10 +6,9 @@
 
 #include "Fight/DragonLayer.h"
 #include "Fight/SwipeGuide.h"
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "ReferenceFrame.h"
 #include "SpriteObject/MySpriteManager.h"
-#include "StartLoading.h"
 #include "Survival/GameOver.h"
 #include "Survival/PauseLayer.h"
 #include "Survival/TipLayer.h"
@@ -27,6 +26,7 @@
 #include "scene/Sprite.h"
 
 FightLayer* FightLayer::s_live = nullptr;
+FightLayer::Exit FightLayer::s_exit;
 
 namespace {
 
@@ -361,16 +361,19 @@ void FightLayer::releaseFight() {
     m_spriteManager.reset();
 }
 
-void FightLayer::leaveFor(int next) {
+void FightLayer::leave() {
+    const int kind = gameKind();
+    if (s_exit.releaseLoaded) s_exit.releaseLoaded(kind);
     // Keeps this layer alive until the end of the frame, whoever called.
     retain();
     autorelease();
     removeFromParentAndCleanup(true);
     if (s_live == this) s_live = nullptr;
 
-    jb::Scene* scene = jb::Scene::create();
-    if (StartLoading* loading = StartLoading::createWithNextLayer(next)) scene->addChild(loading);
-    jb::Director::getInstance()->replaceScene(scene);
+    if (jb::Scene* scene = s_exit.nextScene ? s_exit.nextScene(kind) : nullptr)
+        jb::Director::getInstance()->replaceScene(scene);
+    else
+        jb::log("a fight was left with no screen to open");
 }
 
 void FightLayer::restartWith(FightLayer* (*createFight)()) {

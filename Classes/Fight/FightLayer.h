@@ -54,6 +54,16 @@ public:
     // (what the loading screens and a retry do); false, logged, without a fight.
     static bool runInNewScene(FightLayer* fight);
 
+    // Where a fight that is left goes, which the fights do not know: first the screens around
+    // them give back what the fight's loading screen loaded, then the next scene replaces the
+    // fight's (both by the fight's kind). The application sets it at launch
+    // (StartLoading::leadLeftFights); without it a fight that is left only goes, logged.
+    struct Exit {
+        void (*releaseLoaded)(int kind) = nullptr;
+        jb::Scene* (*nextScene)(int kind) = nullptr;
+    };
+    static void setExit(const Exit& exit) { s_exit = exit; }
+
     FightLayer();
     ~FightLayer() override;
     bool init() override;
@@ -196,9 +206,9 @@ protected:
 
     // Stops the fight's updates and actions, resets the time scale and drops its monsters.
     void releaseFight();
-    // The end of quitLevel: this layer leaves its scene (kept alive to the frame's end) and the
-    // start-up loading screen opens with next (0 main menu, 1 level select).
-    void leaveFor(int next);
+    // The end of quitLevel: what the loading screen loaded is given back, this layer leaves its
+    // scene (kept alive to the frame's end) and the exit's next scene opens.
+    void leave();
     // The end of retryLevel: this layer's children and the running scene's go, and a fresh
     // fight of the same kind (from createFight) replaces the scene and begins.
     void restartWith(FightLayer* (*createFight)());
@@ -217,4 +227,5 @@ private:
     bool m_timeScaleHeld = false;
 
     static FightLayer* s_live;
+    static Exit s_exit;
 };

@@ -9,15 +9,13 @@
 
 #include "Fight/AttackLayer.h"
 #include "Fight/DragonLayer.h"
-#include "Fight/LoadingLayer.h"
 #include "Fight/MapEventsNode.h"
-#include "GameApp.h"
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
 #include "Platform/HttpClientNode.h"
+#include "ReferenceFrame.h"
 #include "SpriteObject/MonsterSprite.h"
 #include "SpriteObject/MySpriteManager.h"
-#include "StartLoading.h"
 #include "Survival/GameOver.h"
 #include "Survival/PauseLayer.h"
 #include "Survival/TipLayer.h"
@@ -708,8 +706,7 @@ void GameLayer::clearSword() {
 void GameLayer::quitLevel() {
     releaseFight();
     if (MapEventsNode::sharedMapEventsNode()) MapEventsNode::sharedMapEventsNode()->removeMapEventNode();
-    LoadingLayer::releaseLoadingTexture();
-    leaveFor(StartLoading::kNextLevelSelect);
+    leave();
 }
 
 void GameLayer::retryLevel() {

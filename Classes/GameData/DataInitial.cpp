@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "GameApp.h"
+#include "ReferenceFrame.h"
 
 DataInitial* DataInitial::m_singleObject = nullptr;
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameApp.h"
-
-#include "Platform/HttpClientNode.h"
 #include "Menus/MainMenu.h"
+#include "Platform/HttpClientNode.h"
+#include "ReferenceFrame.h"
 #include "Survival/ScreenSupport.h"
 #include "actions/Actions.h"
 #include "base/Director.h"

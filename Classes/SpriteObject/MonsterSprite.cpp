@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "ReferenceFrame.h"
 #include "base/Director.h"
 #include "base/Log.h"
 

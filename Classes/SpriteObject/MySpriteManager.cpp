@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "ReferenceFrame.h"
 #include "base/Log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "GameApp.h"
+#include "ReferenceFrame.h"
 #include "base/Types.h"
 #include "scene/Menu.h"
 

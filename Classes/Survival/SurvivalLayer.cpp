@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "GameApp.h"
 #include "GameData/GameConfigData.h"
+#include "ReferenceFrame.h"
 #include "SpriteObject/MonsterSprite.h"
 #include "SpriteObject/MySpriteManager.h"
-#include "StartLoading.h"
 #include "Survival/GameOver.h"
-#include "Survival/LoadSurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
@@ -513,8 +511,7 @@ void SurvivalLayer::quitLevel() {
     }
     if (m_spriteManager) m_spriteManager->setThreadState(1);
     releaseFight();
-    LoadSurvivalLayer::releaseLoadingTexture();
-    leaveFor(StartLoading::kNextMainMenu);
+    leave();
 }
 
 void SurvivalLayer::retryLevel() {

@@ -14,6 +14,7 @@
 #include "GameData/GameConfigData.h"
 #include "Menus/ShopSupport.h"
 #include "SpriteObject/SpriteAniManager.h"
+#include "StartLoading.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -44,6 +45,8 @@ protected:
         jb::AudioEngine::instance().resetCounters();
         ASSERT_TRUE(director()->initHeadless());
         director()->setAnimationInterval(1.0 / 60);
+        // Fights that are left go where the game's go.
+        StartLoading::leadLeftFights();
         scene_ = jb::Scene::create();
         director()->runWithScene(scene_);
         step();

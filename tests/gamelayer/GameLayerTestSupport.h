@@ -13,6 +13,7 @@
 #include "GameData/GameConfigData.h"
 #include "SpriteObject/MonsterSprite.h"
 #include "SpriteObject/MySpriteManager.h"
+#include "StartLoading.h"
 #include "ToolsFun/ToolsFun.h"
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
@@ -72,6 +73,8 @@ protected:
         jb::setLogQuiet(true);
         jb::setLogSink(&GameLayerTest::collect, this);
         director()->initHeadless();
+        // Fights that are left go where the game's go.
+        StartLoading::leadLeftFights();
         director()->setFixedTimeStep(true);
         director()->setAnimationInterval(1.0 / 60);
         jb::AudioEngine::instance().resetCounters();
