@@ -27,6 +27,11 @@ struct LevelEvent;
 // the pitaya, the bosses and the items; the end of the level and the hand-over to the result
 // screen. One at a time, reachable through sharedGameLayer() while it exists.
 //
+// The definition is spread by topic: GameLayer.cpp the fight loop (start, update, scoring, the
+// end, leaving, items, cut effects and sounds), GameLayerScreen.cpp building the screen and its
+// HUD, GameLayerModes.cpp the special modes, GameLayerBosses.cpp the pitaya and the bosses;
+// GameLayerParts.h holds what they share.
+//
 // Positions given in the 800 x 480 reference frame are multiplied by gScaleX / gScaleY.
 class GameLayer : public FightLayer {
 public:
