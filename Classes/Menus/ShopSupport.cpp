@@ -1,11 +1,9 @@
 #include "Menus/ShopSupport.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Menus/MainMenu.h"
 #include "Platform/HttpClientNode.h"
-#include "ReferenceFrame.h"
 #include "Survival/ScreenSupport.h"
 #include "actions/Actions.h"
 #include "base/Director.h"
@@ -21,7 +19,6 @@ std::string numbered(const char* format, int n) {
     return buffer;
 }
 
-float coinFontScale(float stated) { return std::max(stated, kCoinFontMinScale) * gScaleX; }
 
 jb::Vec2 bottomRight(const jb::Node* node) {
     const jb::Size win = jb::Director::getInstance()->getWinSize();

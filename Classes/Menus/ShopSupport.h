@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "Survival/ScreenSupport.h"
 #include "base/Types.h"
 
 namespace jb {
@@ -10,11 +11,9 @@ class Node;
 // Small pieces shared by the hero, weapon and item screens.
 namespace shop {
 
-// The scale of a coin-font label stated as a multiple of gScaleX, never below a legible minimum:
-// this game's coin font has small glyphs for its size, and at the smallest stated scales a card's
-// level or a price would be three or four pixels high on the 480 x 320 screen.
-inline constexpr float kCoinFontMinScale = 0.3f;
-float coinFontScale(float stated);
+// The coin font's legible scale, shared with the screens around a fight.
+using screen::coinFontScale;
+using screen::kCoinFontMinScale;
 
 // A file name or text made from a printf format with one integer ("hero/hero%d.png", "count_%d").
 std::string numbered(const char* format, int n);

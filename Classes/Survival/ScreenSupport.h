@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 
 #include "ReferenceFrame.h"
@@ -17,6 +18,12 @@ inline jb::Vec2 ref(float x, float y) { return {x * gScaleX, y * gScaleY}; }
 
 // The centre of the window.
 jb::Vec2 centre();
+
+// The scale of a coin-font label stated as a multiple of gScaleX, never below a legible minimum:
+// this game's coin font has small glyphs for its size, and at the smallest stated scales a card's
+// level or a price would be three or four pixels high on the 480 x 320 screen.
+inline constexpr float kCoinFontMinScale = 0.3f;
+inline float coinFontScale(float stated) { return std::max(stated, kCoinFontMinScale) * gScaleX; }
 
 // A name with one or two numbers put in (printf style), as picture names are numbered.
 std::string numbered(const char* format, int n);

@@ -7,7 +7,6 @@
 #include "Fight/FightLayer.h"
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
-#include "Menus/ShopSupport.h"
 #include "Survival/ScreenSupport.h"
 #include "Survival/SurvivalStages.h"
 #include "ToolsFun/ToolsFun.h"
@@ -138,7 +137,7 @@ void TipLayer::showSurvivalTip() {
                    {std::max(profile->getSurvivalScore(), 0), maxS}};
     for (const auto& record : records) {
         if (jb::LabelBMFont* label = jb::LabelBMFont::create(std::to_string(record.value), "fonts/coinfont.fnt")) {
-            label->setScale(shop::coinFontScale(0.2f));
+            label->setScale(screen::coinFontScale(0.2f));
             label->setAnchorPoint(jb::Vec2(0, 0.5f));
             label->setPosition(record.at + jb::Vec2(captionEnd + 4, 0));
             m_panel->addChild(label, 10);

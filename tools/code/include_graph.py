@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Derives the include graph of the game's sources (Classes/) and prints its circles.
 
-  include_graph.py [--root DIR] [--all]
+  include_graph.py [--root DIR] [--all] [--outside UNIT ...]
 
 A node is one unit: a class's header and source, with the files that hold parts of its
 definition (Fight/GameLayer.h, Fight/GameLayer.cpp and Fight/GameLayerModes.cpp are one node,
@@ -9,7 +9,8 @@ Fight/GameLayer: a file named after a class plus a topic, without a counterpart 
 whose first include is that class's header, is part of it). An edge A -> B says that one of A's
 files includes B's header. A circle is a strongly connected component of more than one node:
 every unit in it reaches every other one through includes. Prints each circle, largest first,
-and with --all the edges as well. Exit status 0 always (a report, not a check).
+and with --all the edges as well. With --outside, exit status 1 when one of the units named
+(Fight/GameLayer, ...) is in a circle, 0 otherwise; without it, 0 always.
 """
 import argparse
 import os
@@ -108,6 +109,7 @@ def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--root", default=ROOT)
     p.add_argument("--all", action="store_true", help="print every edge too")
+    p.add_argument("--outside", nargs="+", default=[], metavar="UNIT", help="units that must be in no circle")
     args = p.parse_args(argv)
     edges = graph(os.path.join(args.root, "Classes"))
     if args.all:
@@ -119,7 +121,10 @@ def main(argv=None):
         print(f"circle of {len(component)}: {' '.join(component)}")
     if not found:
         print("no circles")
-    return 0
+    caught = [unit for unit in args.outside for component in found if unit in component]
+    for unit in caught:
+        print(f"{unit} is in a circle")
+    return 1 if caught else 0
 
 
 if __name__ == "__main__":
