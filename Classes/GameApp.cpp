@@ -22,7 +22,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Director.h"
 #include "base/Log.h"
-#include "platform/DemoScene.h"
+#include "demo/DemoScene.h"
 #include "platform/Locale.h"
 #include "scene/Scene.h"
 

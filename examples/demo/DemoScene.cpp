@@ -1,4 +1,4 @@
-#include "platform/DemoScene.h"
+#include "demo/DemoScene.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include "actions/Actions.h"
 #include "base/Director.h"
 #include "base/Report.h"
-#include "fx/FxDemo.h"
+#include "demo/FxDemo.h"
 #include "render/TextureCache.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Layer.h"

@@ -1,4 +1,4 @@
-#include "fx/FxDemo.h"
+#include "demo/FxDemo.h"
 
 #include <cmath>
 #include <string>
