@@ -12,6 +12,7 @@
 
 #include "base/Log.h"
 #include "base/Report.h"
+#include "base/XmlText.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
 
@@ -38,14 +39,12 @@ float levelGravity(int level) {
     return straight ? 0.0f : -450.0f;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // A decimal integer with an optional sign and surrounding blanks; anything else (missing,
 // empty, hexadecimal, trailing garbage) reads as 0. Values beyond 32 bits are clamped.
 int parseSavedValue(const char* text) {
     if (!text) return 0;
     const char* p = text;
-    while (isSpace(*p)) ++p;
+    while (jb::isXmlSpace(*p)) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (*p < '0' || *p > '9') return 0;
@@ -53,7 +52,7 @@ int parseSavedValue(const char* text) {
     for (; *p >= '0' && *p <= '9'; ++p) {
         if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*p - '0');
     }
-    while (isSpace(*p)) ++p;
+    while (jb::isXmlSpace(*p)) ++p;
     if (*p != '\0') return 0;
     if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;

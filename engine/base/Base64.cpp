@@ -1,5 +1,7 @@
 #include "base/Base64.h"
 
+#include "base/XmlText.h"
+
 namespace jb {
 
 namespace {
@@ -14,7 +16,6 @@ int sextet(unsigned char c) {
     return -1;
 }
 
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 }  // namespace
 
 std::string base64Encode(const std::string& bytes) {
@@ -49,7 +50,7 @@ bool base64Decode(const std::string& text, std::string& out) {
     int padding = 0;
     size_t symbols = 0;  // alphabet characters and '=' seen
     for (unsigned char c : text) {
-        if (isSpace(c)) continue;
+        if (isXmlSpace(c)) continue;
         if (c == '=') {
             ++padding;
             ++symbols;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -107,7 +108,8 @@ bool inflatePicture(const std::string& packed, std::string& out) {
 // under the same name, so systems of one file share it).
 Texture2D* loadTexture(const ParticleConfig& c, const std::string& folder, const std::string& source) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
-    std::string key = c.textureFileName.empty() ? source + "#textureImageData" : folder + c.textureFileName;
+    std::string key = c.textureFileName.empty() ? source + "#textureImageData"
+                                               : (std::filesystem::path(folder) / c.textureFileName).generic_string();
     if (Texture2D* cached = cache->textureForKey(key)) return cached;
     if (!c.textureFileName.empty() && FileUtils::instance().isFileExist(key)) {
         if (Texture2D* texture = cache->addImage(key)) return texture;
@@ -144,10 +146,7 @@ const ParticleConfig* fileConfig(const std::string& plistFile) {
     return &configs.emplace(key, ParticleConfig::fromDictionary(root)).first->second;
 }
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
+std::string folderOf(const std::string& path) { return std::filesystem::path(path).parent_path().generic_string(); }
 
 uint8_t channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 

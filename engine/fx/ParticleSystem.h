@@ -68,7 +68,7 @@ public:
 
     // From a particle-designer property list; null (logged with the path) when it is unusable.
     static ParticleSystem* create(const std::string& plistFile);
-    // folder ("" or ending in '/') is where the dictionary's textureFileName is looked up.
+    // folder ("" for none, a final '/' optional) is where the dictionary's textureFileName is looked up.
     static ParticleSystem* createWithDictionary(const PlistValue& dict, const std::string& folder);
     static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture2D* texture);
     // Reads a file and its picture now (a loading screen's work), so that creating systems from

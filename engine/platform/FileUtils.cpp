@@ -80,10 +80,8 @@ bool makeDirectories(const std::string& dir) {
 }
 
 std::string parentFolder(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
 }
 
 bool writeAll(int fd, const char* data, size_t size) {

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <tinyxml2.h>
 #include <zlib.h>
 
 #include "base/Base64.h"
 #include "base/Log.h"
+#include "base/XmlText.h"
 #include "platform/FileUtils.h"
 
 namespace jb {
@@ -21,37 +23,11 @@ using tinyxml2::XMLElement;
 constexpr int kMaxTileSide = 1 << 16;  // pixels of one tile, tiles of one map side
 constexpr size_t kMaxMapBytes = 64u << 20;
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // folder + relative, with "." and "name/.." segments folded away so that one picture always
 // gets one cache key. Absolute paths are kept.
 std::string joinPath(const std::string& folder, const std::string& relative) {
     if (relative.empty() || relative[0] == '/') return relative;
-    std::string whole = folder + relative;
-    const bool absolute = !whole.empty() && whole[0] == '/';
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= whole.size()) {
-        size_t end = whole.find('/', start);
-        if (end == std::string::npos) end = whole.size();
-        std::string part = whole.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty() && parts.back() != "..") {
-                parts.pop_back();
-            } else if (!absolute) {
-                parts.push_back(part);
-            }
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-    std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
-    return out;
+    return (std::filesystem::path(folder) / relative).lexically_normal().generic_string();
 }
 
 const char* text(const XMLElement* e, const char* attribute) {
@@ -95,8 +71,6 @@ void readProperties(const XMLElement* e, TMXDictionary& dict) {
     }
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 struct Parser {
     std::string folder;
     std::string error;
@@ -136,7 +110,7 @@ struct Parser {
                 return true;
             }
             body = root;
-            bodyFolder = folderOf(path);
+            bodyFolder = std::filesystem::path(path).parent_path().generic_string();
         }
         info.name = text(body, "name");
         info.tileWidth = intAttribute(body, "tilewidth", 0);
@@ -171,7 +145,7 @@ struct Parser {
     bool csv(const char* data, TMXLayerInfo& layer, size_t expected) {
         const char* p = data;
         while (*p) {
-            while (isSpace(*p) || *p == ',') ++p;
+            while (isXmlSpace(*p) || *p == ',') ++p;
             if (!*p) break;
             if (*p < '0' || *p > '9') return fail("layer '" + layer.name.substr(0, 40) + "': bad CSV");
             errno = 0;
@@ -182,7 +156,7 @@ struct Parser {
             if (layer.gids.size() == expected) return fail("layer '" + layer.name.substr(0, 40) + "': too many tiles");
             layer.gids.push_back(uint32_t(v));
             p = end;
-            if (*p && !isSpace(*p) && *p != ',') return fail("layer '" + layer.name.substr(0, 40) + "': bad CSV");
+            if (*p && !isXmlSpace(*p) && *p != ',') return fail("layer '" + layer.name.substr(0, 40) + "': bad CSV");
         }
         return true;
     }
@@ -445,7 +419,7 @@ bool TMXMapInfo::initWithFile(const std::string& path) {
         error_ = "can not read file: " + path;
         return false;
     }
-    if (parse(bytes, folderOf(path))) return true;
+    if (parse(bytes, std::filesystem::path(path).parent_path().generic_string())) return true;
     log("can not read tmx map %s: %s", path.c_str(), error_.c_str());
     return false;
 }

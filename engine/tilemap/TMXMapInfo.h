@@ -71,7 +71,7 @@ public:
 
     // path is resolved through FileUtils; tilesets and pictures are relative to its folder.
     bool initWithFile(const std::string& path);
-    // Parses map text from a buffer; folder ("" or ending in '/') is where relative tileset and
+    // Parses map text from a buffer; folder ("" for none, a final '/' optional) is where relative tileset and
     // picture paths start.
     bool initWithXML(const std::string& xml, const std::string& folder);
 

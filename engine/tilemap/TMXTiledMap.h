@@ -53,7 +53,7 @@ class TMXTiledMap : public Node {
 public:
     // Null (logged with the path) when the file cannot be read as a map.
     static TMXTiledMap* create(const std::string& tmxFile);
-    // folder ("" or ending in '/') is where the map's tilesets and pictures are looked up.
+    // folder ("" for none, a final '/' optional) is where the map's tilesets and pictures are looked up.
     static TMXTiledMap* createWithXML(const std::string& xml, const std::string& folder);
     bool initWithFile(const std::string& tmxFile);
     bool initWithXML(const std::string& xml, const std::string& folder);
