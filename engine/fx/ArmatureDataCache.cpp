@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "platform/FileUtils.h"
+#include "platform/WorkerPool.h"
 #include "render/SpriteFrameCache.h"
 #include "render/TextureCache.h"
 
@@ -95,24 +96,23 @@ void ArmatureDataCache::addArmatureFileInfoAsync(const std::string& png, const s
     });
 
     MainThreadQueue::instance().jobStarted();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({id, FileUtils::instance().fullPathForFilename(xml)});
-        if (!worker_.joinable()) {
-            stopping_ = false;
-            worker_ = std::thread(&ArmatureDataCache::workerLoop, this);
-        }
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back({id, FileUtils::instance().fullPathForFilename(xml)});
+    if (!parsing_) {
+        parsing_ = true;
+        WorkerPool::loaders().post(this, [this] { parseQueued(); });
     }
-    wake_.notify_one();
 }
 
-void ArmatureDataCache::workerLoop() {
+void ArmatureDataCache::parseQueued() {
     for (;;) {
         XmlJob job;
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (jobs_.empty()) {
+                parsing_ = false;
+                return;
+            }
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
@@ -193,12 +193,13 @@ std::shared_ptr<const ArmatureData> ArmatureDataCache::armatureData(const std::s
 void ArmatureDataCache::shutdown() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
         for (size_t i = 0; i < jobs_.size(); ++i) MainThreadQueue::instance().jobFinished();
         jobs_.clear();
     }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    // The file being read now is still delivered; the task that was to read the others is dropped.
+    WorkerPool::loaders().cancel(this);
+    std::lock_guard<std::mutex> lock(mutex_);
+    parsing_ = false;
 }
 
 }  // namespace jb

@@ -1,12 +1,10 @@
 #pragma once
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "base/Ref.h"
 #include "fx/ArmatureData.h"
@@ -19,7 +17,7 @@ namespace jb {
 // and the bones and movements here. An armature is registered under the name its XML gives
 // (the XML file's base name when it gives none). A missing or broken picture or plist leaves an
 // armature whose bones show nothing; an XML that is no armature registers nothing. Main thread
-// only, except for the work the asynchronous loads do on their worker.
+// only, except for the work the asynchronous loads do on the loaders' worker pool.
 class ArmatureDataCache {
 public:
     // loaded: the armature's data is in the cache and its pictures could be read.
@@ -29,9 +27,9 @@ public:
 
     // Synchronous: everything is read before it returns. False when something was missing.
     bool addArmatureFileInfo(const std::string& png, const std::string& plist, const std::string& xml);
-    // The picture is decoded by the texture cache's workers and the XML read on this cache's
-    // worker; the callback runs once, on the main thread, when all three are in. keepAlive (may
-    // be null) is retained until then.
+    // The picture is decoded by the texture cache and the XML read on the loaders' pool (one file
+    // after another, in the order asked for); the callback runs once, on the main thread, when all
+    // three are in. keepAlive (may be null) is retained until then.
     void addArmatureFileInfoAsync(const std::string& png, const std::string& plist, const std::string& xml,
                                   Callback callback, Ref* keepAlive = nullptr);
     // Forgets what was loaded from those files (path of any of the three, or the common path
@@ -47,7 +45,8 @@ public:
     size_t armatureCount() const { return data_.size(); }
     // Asynchronous loads not completed yet.
     size_t pendingAsyncCount() const { return pending_.size(); }
-    // Stops the worker; loads still waiting for it never complete (for the end of the program).
+    // Waits for the XML file being read; loads still waiting for theirs never complete (for the
+    // end of the program).
     void shutdown();
 
 private:
@@ -72,7 +71,7 @@ private:
     ArmatureDataCache() = default;
     bool registerFiles(const Files& files, std::shared_ptr<ArmatureData> data, Texture2D* texture);
     void finishIfReady(unsigned long id);
-    void workerLoop();
+    void parseQueued();  // on a worker
     static std::string basePath(const std::string& path);
 
     std::map<std::string, std::shared_ptr<const ArmatureData>> data_;
@@ -81,10 +80,8 @@ private:
     unsigned long nextId_ = 0;
 
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<XmlJob> jobs_;
-    std::thread worker_;
-    bool stopping_ = false;
+    std::deque<XmlJob> jobs_;  // waiting for the worker task
+    bool parsing_ = false;     // a worker task is reading jobs_ (one at a time, in order)
 };
 
 // Reads an armature XML file through FileUtils and logs what was wrong with it (path first).

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "platform/FileUtils.h"
+#include "platform/WorkerPool.h"
 #include "render/Renderer.h"
 
 namespace jb {
@@ -47,13 +48,6 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return texture;
 }
 
-void TextureCache::startWorkers() {
-    if (!workers_.empty()) return;
-    unsigned n = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
-    stopping_ = false;
-    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { workerLoop(); });
-}
-
 void TextureCache::addImageAsync(const std::string& path, Callback callback, Ref* keepAlive) {
     if (keepAlive) keepAlive->retain();
     ++pending_;
@@ -73,54 +67,50 @@ void TextureCache::addImageAsync(const std::string& path, Callback callback, Ref
         });
         return;
     }
-    startWorkers();
     MainThreadQueue::instance().jobStarted();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
-    wake_.notify_one();
+    WorkerPool::loaders().post(this, [this] { decodeNext(); });
 }
 
-void TextureCache::workerLoop() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        auto image = std::make_shared<Image>();
-        std::string bytes, error;
-        bool decoded = false;
-        if (!FileUtils::instance().getFileData(job.fullPath, bytes)) {
-            error = "file not readable";
-        } else {
-            decoded = decodeImage(bytes, *image, error);
-            if (decoded && job.premultiply) premultiplyAlpha(*image);
-            if (decoded && job.halve && Texture2D::canHalve(*image, job.fullPath)) {
-                *image = halfSize(*image, job.premultiply);
-                job.halved = true;
-            }
-        }
-        const bool premultiply = job.premultiply, halve = job.halve;
-        auto shared = std::make_shared<Job>(std::move(job));
-        MainThreadQueue::instance().post([this, shared, image, decoded, error, premultiply, halve] {
-            // Pixels made for a pipeline that has changed since cannot be used.
-            bool usable = decoded && Renderer::active() &&
-                          Renderer::active()->premultipliedPipeline() == premultiply &&
-                          Texture2D::picturesHalved() == halve;
-            if (decoded && !usable) {
-                Image none;
-                complete(*shared, none, false, "renderer changed while loading");
-                return;
-            }
-            complete(*shared, *image, usable, error);
-        });
-        MainThreadQueue::instance().jobFinished();
+void TextureCache::decodeNext() {
+    Job job;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
     }
+    auto image = std::make_shared<Image>();
+    std::string bytes, error;
+    bool decoded = false;
+    if (!FileUtils::instance().getFileData(job.fullPath, bytes)) {
+        error = "file not readable";
+    } else {
+        decoded = decodeImage(bytes, *image, error);
+        if (decoded && job.premultiply) premultiplyAlpha(*image);
+        if (decoded && job.halve && Texture2D::canHalve(*image, job.fullPath)) {
+            *image = halfSize(*image, job.premultiply);
+            job.halved = true;
+        }
+    }
+    const bool premultiply = job.premultiply, halve = job.halve;
+    auto shared = std::make_shared<Job>(std::move(job));
+    MainThreadQueue::instance().post([this, shared, image, decoded, error, premultiply, halve] {
+        // Pixels made for a pipeline that has changed since cannot be used.
+        bool usable = decoded && Renderer::active() &&
+                      Renderer::active()->premultipliedPipeline() == premultiply &&
+                      Texture2D::picturesHalved() == halve;
+        if (decoded && !usable) {
+            Image none;
+            complete(*shared, none, false, "renderer changed while loading");
+            return;
+        }
+        complete(*shared, *image, usable, error);
+    });
+    MainThreadQueue::instance().jobFinished();
 }
 
 void TextureCache::complete(Job& job, Image& image, bool decoded, const std::string& error) {
@@ -141,19 +131,17 @@ void TextureCache::complete(Job& job, Image& image, bool decoded, const std::str
 }
 
 void TextureCache::shutdown() {
+    WorkerPool::loaders().cancel(this);
+    std::deque<Job> dropped;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        dropped.swap(jobs_);
     }
-    wake_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
-    for (Job& job : jobs_) {
+    for (Job& job : dropped) {
         if (job.keepAlive) job.keepAlive->release();
         --pending_;
         MainThreadQueue::instance().jobFinished();
     }
-    jobs_.clear();
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {

@@ -1,11 +1,9 @@
 #pragma once
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/Ref.h"
@@ -14,10 +12,10 @@
 
 namespace jb {
 
-// Textures by path. Synchronous loads decode at once; asynchronous loads decode on worker
-// threads (several in parallel) and complete on the main thread, through the queue the director
-// drains every frame. Every asynchronous request completes exactly once: with the texture, or
-// with null when the file is missing or not a picture (logged with its path).
+// Textures by path. Synchronous loads decode at once; asynchronous loads decode on the loaders'
+// worker pool (several in parallel, platform/WorkerPool.h) and complete on the main thread, through
+// the queue the director drains every frame. Every asynchronous request completes exactly once:
+// with the texture, or with null when the file is missing or not a picture (logged with its path).
 class TextureCache {
 public:
     using Callback = std::function<void(Texture2D*)>;
@@ -40,7 +38,8 @@ public:
     size_t textureCount() const { return textures_.size(); }
     // Requests not completed yet (decoding or waiting for the main thread).
     size_t pendingAsyncCount() const { return pending_; }
-    // Stops the workers (waits for the one decoding); requests not yet decoded never complete.
+    // Waits for the pictures decoding now; requests not yet decoded never complete. Requests
+    // made later are served again.
     void shutdown();
 
 private:
@@ -53,17 +52,13 @@ private:
         bool halve = false;        // a half-size copy is made on the worker (see Texture2D)
         bool halved = false;       // the worker made it
     };
-    void workerLoop();
-    void startWorkers();
+    void decodeNext();  // on a worker
     void complete(Job& job, Image& image, bool decoded, const std::string& error);
     std::string cacheKey(const std::string& path) const;
 
     std::map<std::string, Texture2D*> textures_;  // retained
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    std::vector<std::thread> workers_;
-    bool stopping_ = false;
+    std::deque<Job> jobs_;  // waiting for a worker
     size_t pending_ = 0;
 };
 
