@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ReferenceFrame.h"
-#include "platform/Application.h"
+#include "app/Application.h"
 
 class AutoPlayer;
 class GameConfigData;

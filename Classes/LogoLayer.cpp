@@ -5,7 +5,7 @@
 #include "Platform/HttpClientNode.h"
 #include "StartLoading.h"
 #include "ToolsFun/ToolsFun.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "Survival/ScreenSupport.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

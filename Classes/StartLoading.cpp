@@ -11,7 +11,7 @@
 #include "Survival/LoadSurvivalLayer.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "fx/ArmatureDataCache.h"
 #include "render/TextureCache.h"

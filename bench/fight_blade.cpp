@@ -10,7 +10,7 @@
 #include "Fight/DrawLines.h"
 #include "GameData/GameConfigData.h"
 #include "SpriteObject/MySpriteManager.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "input/Touch.h"
 #include "platform/FileUtils.h"

@@ -10,7 +10,7 @@
 
 #include "Fight/DragonLayer.h"
 #include "GameData/GameConfigData.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "fx/Armature.h"
 #include "fx/ArmatureDataCache.h"

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
 #include "scene/Scene.h"

@@ -17,7 +17,7 @@
 #include "GameData/GameConfigData.h"
 #include "SpriteObject/MySpriteManager.h"
 #include "Survival/SurvivalLayer.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "fx/ArmatureDataCache.h"
 #include "input/TouchDispatcher.h"

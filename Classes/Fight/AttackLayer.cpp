@@ -3,7 +3,7 @@
 #include "GameData/GameConfigData.h"
 #include "ReferenceFrame.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/Sprite.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Sprite.h"
 

@@ -5,7 +5,7 @@
 
 #include "GameData/GameConfigData.h"
 #include "ToolsFun/ToolsFun.h"
-#include "base/Director.h"
+#include "app/Director.h"
 
 const char* const gDragon[3] = {"long0", "long1", "long2"};
 

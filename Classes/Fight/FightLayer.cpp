@@ -14,7 +14,7 @@
 #include "Survival/TipLayer.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/LoadWatch.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"

@@ -12,7 +12,7 @@
 #include "SpriteObject/MonsterSprite.h"
 #include "SpriteObject/MySpriteManager.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
 #include "fx/Armature.h"

@@ -14,7 +14,7 @@
 #include "SpriteObject/MySpriteManager.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
 #include "fx/Armature.h"

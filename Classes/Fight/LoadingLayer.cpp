@@ -9,7 +9,7 @@
 #include "GameData/GameConfigData.h"
 #include "Survival/TipLayer.h"
 #include "Survival/ScreenSupport.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "scene/Scene.h"
 

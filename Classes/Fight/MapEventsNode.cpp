@@ -7,7 +7,7 @@
 
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "tilemap/TMXTiledMap.h"
 

@@ -7,7 +7,7 @@
 #include "SpriteObject/MySpriteManager.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "platform/UserDefault.h"
 #include "scene/LabelBMFont.h"
 #include "render/Renderer.h"

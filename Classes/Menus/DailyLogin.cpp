@@ -6,7 +6,7 @@
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/Texture2D.h"
 #include "render/TextureCache.h"

@@ -14,7 +14,7 @@
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "fx/ParticleSystem.h"
 #include "platform/UserDefault.h"

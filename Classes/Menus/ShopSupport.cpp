@@ -6,7 +6,7 @@
 #include "Platform/HttpClientNode.h"
 #include "Survival/ScreenSupport.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Menus/RewardViewLayer.h"
-#include "base/Director.h"
+#include "app/Director.h"
 
 bool DesktopHost::callStringMethod(const char*, std::string&) { return false; }
 

@@ -1,7 +1,7 @@
 #include "Platform/JniCall.h"
 
 #include "Platform/HttpClientNode.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 
 JniCall* JniCall::m_singleObject = nullptr;

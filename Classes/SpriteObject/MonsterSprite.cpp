@@ -6,7 +6,7 @@
 
 #include "GameData/GameConfigData.h"
 #include "ReferenceFrame.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 
 const char* const gBossAction[BOSS_MOVEMENT_COUNT] = {"daiji", "daiji2", "gongji1", "gongji2", "shoushang", "siwang"};

@@ -12,7 +12,7 @@
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Scheduler.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"

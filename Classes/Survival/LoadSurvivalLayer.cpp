@@ -6,7 +6,7 @@
 #include "Survival/SurvivalLayer.h"
 #include "audio/AudioEngine.h"
 #include "Survival/ScreenSupport.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/Scene.h"
 
 std::vector<std::string> LoadSurvivalLayer::s_loadImages;

@@ -6,7 +6,7 @@
 #include "GameData/GameConfigData.h"
 #include "Survival/ScreenSupport.h"
 #include "ToolsFun/ToolsFun.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"
 

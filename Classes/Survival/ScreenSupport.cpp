@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/Sprite.h"
 
 namespace screen {

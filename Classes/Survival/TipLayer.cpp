@@ -11,7 +11,7 @@
 #include "Survival/SurvivalStages.h"
 #include "ToolsFun/ToolsFun.h"
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Menu.h"
 #include "scene/Sprite.h"

@@ -7,7 +7,7 @@
 #include "base/Log.h"
 #include "render/SpriteFrame.h"
 #include "render/TextureCache.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/Node.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "platform/FileUtils.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/Image.h"
 #include "render/TextureCache.h"

@@ -8,8 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "app/Director.h"
 #include "base/Base64.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "render/Image.h"

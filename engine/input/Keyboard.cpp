@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "render/Renderer.h"
 
 namespace jb {

@@ -1,6 +1,6 @@
 #include "render/SpriteFrame.h"
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/TextureCache.h"
 

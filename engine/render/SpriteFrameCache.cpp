@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Plist.h"
 #include "render/TextureCache.h"

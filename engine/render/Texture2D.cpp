@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "render/PixmanCanvas.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "render/TextureCache.h"

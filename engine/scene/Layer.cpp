@@ -1,6 +1,6 @@
 #include "scene/Layer.h"
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Scene.h"
 

@@ -1,6 +1,6 @@
 #include "scene/Menu.h"
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "input/Touch.h"
 #include "scene/Sprite.h"

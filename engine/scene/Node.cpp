@@ -8,7 +8,7 @@
 #include <typeinfo>
 
 #include "actions/ActionManager.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "input/Touch.h"
 #include "render/Renderer.h"
 

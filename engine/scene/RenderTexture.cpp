@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/Renderer.h"
 

@@ -1,6 +1,6 @@
 #include "scene/Sprite.h"
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/SpriteFrameCache.h"
 #include "render/TextureCache.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Layer.h"

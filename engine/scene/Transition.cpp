@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "input/TouchDispatcher.h"
 #include "scene/RenderTexture.h"

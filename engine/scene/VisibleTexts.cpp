@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "scene/LabelBMFont.h"
 #include "scene/RenderTexture.h"
 #include "scene/Transition.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "render/TextureCache.h"
 

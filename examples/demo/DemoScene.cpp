@@ -8,7 +8,7 @@
 #include <string>
 
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Report.h"
 #include "demo/FxDemo.h"
 #include "render/TextureCache.h"

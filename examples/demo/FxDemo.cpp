@@ -4,7 +4,7 @@
 #include <string>
 
 #include "actions/Actions.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "fx/Armature.h"
 #include "fx/ArmatureDataCache.h"

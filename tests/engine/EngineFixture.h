@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "platform/FileUtils.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "app/CommandLine.h"
+#include "app/FrameReport.h"
 #include "base/Report.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
-#include "platform/CommandLine.h"
-#include "platform/FrameReport.h"
 #include "platform/InputScript.h"
 #include "scene/Layer.h"
 #include "scene/Transition.h"

@@ -8,7 +8,7 @@
 
 #include "GameData/GameConfigData.h"
 #include "SpriteObject/FightHooks.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "input/TouchDispatcher.h"

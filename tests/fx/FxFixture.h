@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "fx/ArmatureDataCache.h"

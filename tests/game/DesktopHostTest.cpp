@@ -2,7 +2,7 @@
 
 #include "Platform/DesktopHost.h"
 #include "Platform/JniCall.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 
 // The desktop program's host: no device information, quitting ends the frame loop.

@@ -7,8 +7,8 @@
 #include "Survival/PauseLayer.h"
 #include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
+#include "app/Director.h"
 #include "audio/AudioEngine.h"
-#include "base/Director.h"
 #include "scene/Scene.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "Survival/LoadSurvivalLayer.h"
 #include "Survival/SurvivalLayer.h"
 #include "Survival/TipLayer.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"

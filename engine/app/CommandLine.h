@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Application.h"
+#include "app/Application.h"
 
 namespace jb {
 

@@ -1,4 +1,4 @@
-#include "base/Director.h"
+#include "app/Director.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -1,9 +1,9 @@
-#include "platform/FrameReport.h"
+#include "app/FrameReport.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
 #include "render/Renderer.h"

@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "app/Application.h"
 
 #include <SDL2/SDL.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <map>
 
 #include "audio/AudioEngine.h"
-#include "base/Director.h"
+#include "app/Director.h"
 #include "base/Log.h"
 #include "base/Report.h"
 #include "fx/ArmatureDataCache.h"
@@ -23,9 +23,9 @@
 #include "input/TouchDispatcher.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWindow.h"
-#include "platform/CommandLine.h"
+#include "app/CommandLine.h"
 #include "platform/FileUtils.h"
-#include "platform/FrameReport.h"
+#include "app/FrameReport.h"
 #include "platform/HttpClient.h"
 #include "platform/InputScript.h"
 #include "platform/UserDefault.h"
