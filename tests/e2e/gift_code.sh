@@ -6,7 +6,7 @@
 # "no connection". Escape closes the dialog.
 set -euo pipefail
 out="$(mktemp -d)"
-collector="$JB_BUILD/tools/collector/jbcollector"
+collector="$JB_COLLECTOR"
 "$collector" --db "$out/collector.db" --add-code "JUICE-400" 3 >/dev/null
 exec 3< <(exec "$collector" --port 0 --db "$out/collector.db" 2>"$out/collector.log")
 collector_pid=$!
