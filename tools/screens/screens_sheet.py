@@ -77,6 +77,10 @@ RUNS = {
     "wheel": ("poor", "menu", tap(260, *WHEEL) + tap(440, *SPIN) + tap(500, *PACK2), []),
     "survival": ("poor", "menu", tap(260, *SURVIVAL) + tap(700, *SKIP) + survival_swipes(700), []),
     "level0": ("fresh", "level:0", "", ["--autoplay"]),
+    # The bot now spends the first-play gift's sword before the boss comes: the sword tip is
+    # reached with the end-to-end test's hand-played input instead.
+    "level0-play": ("fresh", "level:0", open(os.path.join(ROOT, "tests", "data", "e2e", "level0_play.txt")).read(),
+                    ["--seed", "7"]),
     "level2": ("fresh", "level:2", "", ["--autoplay"]),
 }
 
@@ -113,8 +117,8 @@ SCREENS = [
     ("survival over: banner", "survival", 0),     # frame 0: the run's end, found by a probe
     ("survival result", "survival", 0),
     ("welcome gift tip", "level0", 150),
-    ("boss (sword) tip", "level0", 2500),
-    ("level clear banner", "level2", 2445),
+    ("boss (sword) tip", "level0-play", 3280),
+    ("level clear banner", "level2", 2452),
     ("level result", "level2", 2850),
 ]
 # Frames after the survival run's end for its two moments.
