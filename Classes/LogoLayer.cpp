@@ -2,6 +2,7 @@
 
 #include "GameData/DataInitial.h"
 #include "GameData/GameConfigData.h"
+#include "Menus/LuckySpinLayer.h"
 #include "Platform/HttpClientNode.h"
 #include "StartLoading.h"
 #include "ToolsFun/ToolsFun.h"
@@ -28,6 +29,8 @@ bool LogoLayer::init() {
     DataInitial::initialDataSource();
     // The level, hero, weapon and star tables: the level select may be the first menu built.
     profile->initData();
+    // A wheel spin the last run ended in the middle of is paid now, once.
+    LuckySpinLayer::settleCutSpin(*profile);
 
     const int now = tools->getSysTime();
     if (profile->getFirstLogin() != 0) {

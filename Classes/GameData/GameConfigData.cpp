@@ -117,6 +117,7 @@ void GameConfigData::forEachSavedField(Self& self, Visit&& visit) {
     }
     visit("firstLogIn", self.firstLogIn_);
     visit("totalGameTime", self.totalGameTime_);
+    visit("luckPending", self.luckPending_);
 }
 
 GameConfigData* GameConfigData::sharedGameConfigData() {
@@ -261,6 +262,8 @@ bool GameConfigData::loadSaveText(const std::string& bytes) {
         laterValues_->InsertEndChild(element->DeepClone(laterValues_.get()));
     if (coin_ > kMaxCoin) coin_ = kMaxCoin;
     if (coin_ < 0) coin_ = 0;
+    // A damaged pending spin pays nothing.
+    if (luckPending_ < 0 || luckPending_ > kLuckCellCount) luckPending_ = 0;
     clampShopValues();
     return true;
 }

@@ -62,7 +62,8 @@ public:
     static constexpr int kItemCount = 7;
     static constexpr int kSurvivalSlot = 28;   // index of survival in per-level counters
     static constexpr int kMaxCoin = 999999999;
-    static constexpr int kSavedElementCount = 192;
+    static constexpr int kLuckCellCount = 20;
+    static constexpr int kSavedElementCount = 193;
 
     static GameConfigData* sharedGameConfigData();
     // Drops the profile; the next sharedGameConfigData() loads the save file again (a restart).
@@ -121,6 +122,10 @@ public:
     int getLuckCoin() const { return luckCoin_; }
     void addLuckDia(int n) { luckDia_ = saturatingAdd(luckDia_, n); }
     int getLuckDia() const { return luckDia_; }
+    // The wheel cell (0..19) of a spin that has started and is not paid yet, -1 when none. It is
+    // saved with the spin, so a game ended in the middle of a spin pays it at the next start.
+    void setLuckPendingCell(int cell) { luckPending_ = cell >= 0 && cell < kLuckCellCount ? cell + 1 : 0; }
+    int getLuckPendingCell() const { return luckPending_ - 1; }
 
     void setCurLevel(int level);
     int getCurLevel() const { return currentLevel_; }
@@ -252,6 +257,7 @@ private:
     int curLuckCount_ = 0;
     int luckCoin_ = 0;
     int luckDia_ = 0;
+    int luckPending_ = 0;   // as saved: the pending cell + 1, 0 when none
     int currentLevel_ = 0;
     int unLockMaxLevel_ = 0;
     int maxScore_[kLevelCount] = {};

@@ -123,6 +123,42 @@ int LuckySpinLayer::shownCount(int spins) {
     return spins > kMaxShownCount ? kMaxShownCount : spins;
 }
 
+void LuckySpinLayer::payCell(GameConfigData& profile, int cell) {
+    if (cell < 0 || cell >= kCellCount) return;
+    const LuckyCofig& paid = cellTable()[cell];
+    const int amount = paid.amount;
+    switch (paid.kind) {
+        case kCoin:
+            profile.addCoin(amount);
+            profile.addLuckCoin(amount);
+            break;
+        case kDiamond:
+            profile.addDiamond(amount);
+            profile.addLuckDia(amount);
+            break;
+        case kSword: profile.addSword(amount); break;
+        case kDragon: profile.addDragon(amount); break;
+        case kHero:
+            if (profile.getAllHeroLevel()[2] <= 0) profile.setHeroById(2, amount);
+            break;
+        case kWeapon:
+            if (profile.getAllWeaponLevel()[4] <= 0) profile.setWeaponById(4, amount);
+            break;
+        default: break;
+    }
+}
+
+bool LuckySpinLayer::settleCutSpin(GameConfigData& profile) {
+    const int cell = profile.getLuckPendingCell();
+    if (cell < 0) return false;
+    payCell(profile, cell);
+    profile.setLuckPendingCell(-1);
+    profile.writeData();
+    const LuckyCofig& paid = cellTable()[cell];
+    jb::debugLog("LuckySpinLayer: a spin cut short pays cell %d (kind %d, amount %d)", cell, paid.kind, paid.amount);
+    return true;
+}
+
 LuckySpinLayer* LuckySpinLayer::create() { return jb::createAutoreleased<LuckySpinLayer>(); }
 
 jb::Scene* LuckySpinLayer::scene() {
@@ -143,6 +179,8 @@ bool LuckySpinLayer::init() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     // A damaged negative count would swallow bought spins.
     if (profile->getLuckyCount() < 0) profile->setLuckyCount(0);
+    // A spin this run left unfinished (its screen went away) is paid before the wheel shows.
+    settleCutSpin(*profile);
     for (int p = 0; p < kPackCount; ++p) m_packPrices[p] = DataInitial::initialDataSource()->getDiamondValue(9 + p);
 
     m_chargeLayer = ChargeLayer::create();
@@ -342,6 +380,10 @@ void LuckySpinLayer::startSpin(jb::Ref* sender) {
     unschedule(&LuckySpinLayer::changeBkg);
     schedule(&LuckySpinLayer::changeBkg, kFastInterval);
     countSpin();
+    // The outcome is kept with the spin it costs: a game ended before the selector stops pays it
+    // at the next start, and one ended before this save has not spent the spin.
+    profile->setLuckPendingCell(m_drawn->index);
+    profile->writeData();
     m_spinning = true;
     schedule(&LuckySpinLayer::updateSpinSpritePos);
     if (m_speedUp) jb::Director::getInstance()->getScheduler()->setTimeScale(kSpeedUpSpinScale);
@@ -423,28 +465,10 @@ void LuckySpinLayer::grantReward() {
     m_currentCell = m_drawn->index;
 
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
-    const int amount = m_drawn->amount;
-    switch (m_drawn->kind) {
-        case kCoin:
-            profile->addCoin(amount);
-            profile->addLuckCoin(amount);
-            break;
-        case kDiamond:
-            profile->addDiamond(amount);
-            profile->addLuckDia(amount);
-            break;
-        case kSword: profile->addSword(amount); break;
-        case kDragon: profile->addDragon(amount); break;
-        case kHero:
-            if (profile->getAllHeroLevel()[2] <= 0) profile->setHeroById(2, amount);
-            break;
-        case kWeapon:
-            if (profile->getAllWeaponLevel()[4] <= 0) profile->setWeaponById(4, amount);
-            break;
-        default: break;
-    }
+    payCell(*profile, m_drawn->index);
+    profile->setLuckPendingCell(-1);
     profile->writeData();
-    jb::debugLog("LuckySpinLayer: spin pays cell %d (kind %d, amount %d)", m_drawn->index, m_drawn->kind, amount);
+    jb::debugLog("LuckySpinLayer: spin pays cell %d (kind %d, amount %d)", m_drawn->index, m_drawn->kind, m_drawn->amount);
     celebrate(m_drawn->kind);
     jb::Director::getInstance()->getScheduler()->setTimeScale(1.0f);
 }

@@ -77,6 +77,11 @@ public:
     static int startCell(const std::string& rewardIndex);
     // The spin count as shown: 0 for a damaged negative count, at most 99999.
     static int shownCount(int spins);
+    // Gives what a cell pays (the hero and the weapon only when not owned yet); nothing is saved.
+    static void payCell(GameConfigData& profile, int cell);
+    // Pays the spin that was cut short (the game ended while the selector ran), saves and returns
+    // true; false when no spin is pending.
+    static bool settleCutSpin(GameConfigData& profile);
 
     void startSpin(jb::Ref* sender);
     void canSpeedUp(jb::Ref* sender);

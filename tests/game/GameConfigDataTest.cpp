@@ -45,6 +45,7 @@ std::vector<std::string> savedNames() {
     pairs("luckButton", "luckBuy", 4);
     names.push_back("firstLogIn");
     names.push_back("totalGameTime");
+    names.push_back("luckPending");
     return names;
 }
 
@@ -132,7 +133,7 @@ TEST_F(GameConfigDataTest, FirstStartWritesTheDefaultsAsIndentedXml) {
         {"luckCount", 3}, {"musicEnable", 1}, {"effectEnable", 1}, {"heroNum", 3},  {"itemNum", 7},
         {"weaponNum", 5}, {"heroLevel0", 1},  {"weaponLevel0", 1}, {"firstGift", 1}, {"firstLogIn", 1}};
     std::vector<std::string> names = savedNames();
-    ASSERT_EQ(names.size(), 192u);
+    ASSERT_EQ(names.size(), 193u);
     size_t i = 0;
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement(), ++i) {
         ASSERT_LT(i, names.size());
@@ -143,7 +144,7 @@ TEST_F(GameConfigDataTest, FirstStartWritesTheDefaultsAsIndentedXml) {
         auto expected = nonZero.find(names[i]);
         EXPECT_EQ(e->IntAttribute("value", -999), expected == nonZero.end() ? 0 : expected->second) << names[i];
     }
-    EXPECT_EQ(i, 192u);
+    EXPECT_EQ(i, 193u);
 }
 
 // The writer's bytes are fixed: a save written today is byte for byte the committed file.
@@ -184,6 +185,7 @@ TEST_F(GameConfigDataTest, EverySavedValueSurvivesARestart) {
     profile->addLuckBuy(2);
     profile->clearFirstLogin();
     profile->addGameTime(77);
+    profile->setLuckPendingCell(13);
     profile->writeData();
     nlohmann::ordered_json before = profile->report();
 
@@ -193,8 +195,9 @@ TEST_F(GameConfigDataTest, EverySavedValueSurvivesARestart) {
     EXPECT_EQ(again->getSwordNum(), 7);
     EXPECT_EQ(again->getAllWeaponLevel()[4], 17);
     EXPECT_EQ(again->getGameTime(), 77);
+    EXPECT_EQ(again->getLuckPendingCell(), 13);
     EXPECT_EQ(again->getFirstLogin(), 0);
-    EXPECT_EQ(before.size(), 192u);
+    EXPECT_EQ(before.size(), 193u);
 }
 
 TEST_F(GameConfigDataTest, ValuesAreReadAsThePositionsSay) {

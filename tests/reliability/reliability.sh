@@ -40,14 +40,14 @@ row() {   # row CASE RESULT LOST
   [ "$3" = "nothing" ] || failed=1
 }
 
-# save.py FILE: "COIN PLAYTIME" of a save with all 192 values, or "unreadable".
+# save.py FILE: "COIN PLAYTIME" of a save with all 193 values, or "unreadable".
 cat > "$out/save.py" <<'PY'
 import sys
 import xml.etree.ElementTree as ET
 try:
     root = ET.parse(sys.argv[1]).getroot()
     values = {e.tag: int(e.get("value")) for e in root}
-    assert len(root) == 192
+    assert len(root) == 193
     print(values["coin"], values["totalGameTime"])
 except Exception:
     print("unreadable")
@@ -69,7 +69,7 @@ for a, b, n in (("heroButton", "heroFullButton", 3), ("weaponButton", "weaponFul
                 ("luckButton", "luckBuy", 4)):
     for i in range(n):
         names += [f"{a}{i}", f"{b}{i}"]
-names += ["firstLogIn", "totalGameTime"]
+names += ["firstLogIn", "totalGameTime", "luckPending"]
 defaults = {"luckCount": 3, "musicEnable": 1, "effectEnable": 1, "heroNum": 3, "itemNum": 7, "weaponNum": 5,
             "heroLevel0": 1, "weaponLevel0": 1, "firstGift": 1}
 values = dict(defaults, coin=int(sys.argv[2]), firstLogIn=0)
@@ -327,9 +327,9 @@ status=0
 tail="$(/usr/bin/python3 -c '
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
-print(len(root), " ".join(e.tag + "=" + e.get("value") for e in root[192:]), root[3].get("value"))' "$data/config.xml")"
+print(len(root), " ".join(e.tag + "=" + e.get("value") for e in root[193:]), root[3].get("value"))' "$data/config.xml")"
 lost="nothing"
-[ "$status" -eq 0 ] && [ "$tail" = "194 newCounter=7 newSwitch=1 800" ] || lost="status $status, saved: $tail"
+[ "$status" -eq 0 ] && [ "$tail" = "195 newCounter=7 newSwitch=1 800" ] || lost="status $status, saved: $tail"
 row "a later version's values after the list" "kept in order by the save: ${tail#* }" "$lost"
 
 # --- Coins at the cap ------------------------------------------------------------------------------
@@ -357,6 +357,48 @@ lost="nothing"
 [ "$status" -eq 0 ] && [ "$earned" != "none" ] && [ "$earned" -gt 9 ] && [ "${saved% *}" = "999999999" ] \
   && [ "$coins" = "999999999" ] || lost="status $status, earned $earned, saved ${saved% *}, next start $coins"
 row "coins at the cap (999999990 + a level's $earned)" "saved ${saved% *}, next start $coins" "$lost"
+
+# --- A spin cut short ------------------------------------------------------------------------------
+# The wheel from the main menu (no daily dialog: the save holds today's date), one spin, and the
+# game ended while the selector runs: at the end of a --frames run, by SIGTERM and by SIGKILL once
+# the spin's save is on disk. Two later starts must have paid the drawn cell exactly once: 500
+# coins on a new cycle (counter 0), hero 2 on the hundredth spin (counter 100).
+spin_save() {   # spin_save FILE COUNTER
+  write_save "$1" 0
+  sed -i -e 's|<month value="0"/>|<month value="6"/>|' -e 's|<day value="0"/>|<day value="5"/>|' \
+    -e "s|<luckTotalCount value=\"0\"/>|<luckTotalCount value=\"$2\"/>|" "$1"
+}
+printf '480 down 0 39 32\n483 up 0 39 32\n620 down 0 240 113\n623 up 0 240 113\n' > "$out/spin.txt"
+wheel=(--headless --clock "2025-06-05 21:00:00" --input "$out/spin.txt")
+value() { grep -o "<$2 value=\"[0-9-]*\"" "$1/config.xml" | grep -o '[0-9-]*' | tail -1 || true; }
+cut_lost=""
+cut_seen=""
+for way in frames TERM KILL; do
+  data="$out/spin-$way"
+  mkdir -p "$data"
+  counter=0
+  [ "$way" = TERM ] && counter=100
+  spin_save "$data/config.xml" "$counter"
+  if [ "$way" = frames ]; then
+    "$bin" "${wheel[@]}" --data-dir "$data" --frames 660 2> /dev/null
+  else
+    "$bin" "${wheel[@]}" --data-dir "$data" 2> /dev/null & pid=$!
+    pids=("$pid")
+    # The spin's save: a pending cell on disk (the start-up's own saves hold none).
+    for _ in $(seq 20000); do [ "$(value "$data" luckPending)" -gt 0 ] 2> /dev/null && break; done
+    kill -"$way" "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+    pids=()
+  fi
+  pending="$(value "$data" luckPending)"
+  for start in 1 2; do "$bin" --headless --data-dir "$data" --clock "2025-06-05 21:10:00" --frames 5 2> /dev/null || true; done
+  got="coins $(value "$data" coin), hero $(value "$data" heroLevel2), spins $(value "$data" luckCount), counter $(value "$data" luckTotalCount), pending $(value "$data" luckPending)"
+  want="coins 500, hero 0, spins 2, counter 1, pending 0"
+  [ "$way" = TERM ] && want="coins 0, hero 1, spins 2, counter 1, pending 0"
+  cut_seen+="${cut_seen:+; }$way: cell $((pending - 1)) pending, then $got"
+  [ "$pending" -gt 0 ] && [ "$got" = "$want" ] || cut_lost+="${cut_lost:+; }$way: pending $pending, $got (want $want)"
+done
+row "cut spin (ended mid-spin by the end of --frames, SIGTERM, SIGKILL)" "$cut_seen" "${cut_lost:-nothing}"
 
 echo "| case | what happened | lost |"
 echo "| --- | --- | --- |"

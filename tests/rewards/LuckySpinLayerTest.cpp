@@ -5,6 +5,7 @@
 
 #include "GameData/DataInitial.h"
 #include "Menus/ChargeLayer.h"
+#include "LogoLayer.h"
 #include "Menus/LuckySpinLayer.h"
 #include "RewardsTestSupport.h"
 #include "base/Scheduler.h"
@@ -531,4 +532,60 @@ TEST_F(LuckySpinTest, AScreenGoneInTheMiddleOfASpinLeavesTheNextRunAtItsStart) {
     tap(button(next, LuckySpinLayer::kSpinTag));
     while (next->isSpinning()) step();
     EXPECT_EQ(next->getSelector()->getPosition(), stopOn(next->getDrawnCell()->index));
+}
+
+TEST_F(LuckySpinTest, ASpinCutShortIsPaidOnceAtTheNextStart) {
+    struct Case {
+        int counter;
+        bool savedAtTheEnd;   // the quit's own save, or a kill that left only the spin's save
+        int cell;
+    };
+    const Case cases[] = {{0, false, 3}, {0, true, 3}, {100, true, 7}};
+    for (const Case& c : cases) {
+        profile()->setLuckyCount(1);
+        profile()->setLuckTotalCount(c.counter);
+        profile()->writeData();
+        const int coins = profile()->getCoin();
+        LuckySpinLayer* wheel = open();
+        tap(button(wheel, LuckySpinLayer::kSpinTag));
+        step(30);
+        ASSERT_TRUE(wheel->isSpinning());
+        wheel->removeFromParent();
+        step();
+        if (c.savedAtTheEnd) profile()->writeData();
+
+        GameConfigData* next = restartProfile();
+        EXPECT_EQ(next->getLuckyCount(), 0) << c.counter;
+        EXPECT_EQ(next->getLuckTotalCount(), 1) << c.counter;
+        EXPECT_EQ(next->getLuckPendingCell(), c.cell) << c.counter;
+        EXPECT_EQ(next->getCoin(), coins);
+        LogoLayer::create();   // the next start
+        for (int start = 0; start < 2; ++start) {
+            next = restartProfile();
+            EXPECT_EQ(next->getLuckPendingCell(), -1);
+            EXPECT_EQ(next->getCoin(), coins + (c.cell == 3 ? 500 : 0)) << c.counter;
+            EXPECT_EQ(next->getAllHeroLevel()[2], c.cell == 7 ? 1 : 0) << c.counter;
+            EXPECT_EQ(next->getLuckyCount(), 0);
+            LogoLayer::create();
+        }
+    }
+}
+
+TEST_F(LuckySpinTest, ASpinThatStopsIsPaidOnceAndLeavesNothingPending) {
+    profile()->setLuckyCount(1);
+    LuckySpinLayer* wheel = open();
+    spin(wheel);
+    EXPECT_EQ(profile()->getCoin(), 500);
+    GameConfigData* next = restartProfile();
+    EXPECT_EQ(next->getLuckPendingCell(), -1);
+    LogoLayer::create();
+    EXPECT_EQ(restartProfile()->getCoin(), 500);
+    // A damaged pending value pays nothing.
+    for (const char* value : {"-3", "21", "x"}) {
+        std::string text = "<config>";
+        for (int i = 0; i < GameConfigData::kSavedElementCount - 1; ++i) text += "<v value=\"0\"/>";
+        text += std::string("<luckPending value=\"") + value + "\"/></config>";
+        ASSERT_TRUE(profile()->loadSaveText(text));
+        EXPECT_EQ(profile()->getLuckPendingCell(), -1) << value;
+    }
 }
