@@ -28,6 +28,7 @@ bool ItemChoiceLayer::init() {
     if (!Layer::init()) return false;
     m_count = shop::kPackCount;
     takeTouchesOneByOne(kTouchPriority, false);
+    setClipRect(clipRect());   // the list is drawn only inside its window
 
     jb::Sprite* backdrop = screen::sprite("up/bkgPoint.png");
     backdrop->setPosition(screen::ref(400, 230));
@@ -85,9 +86,3 @@ void ItemChoiceLayer::onTouchMoved(jb::Touch* touch) { m_scroll.touchMoved(touch
 
 void ItemChoiceLayer::onTouchEnded(jb::Touch* touch) { m_scroll.touchEnded(touch->getLocation()); }
 
-void ItemChoiceLayer::visit(jb::Renderer& renderer, const jb::AffineTransform& parentToPixels) {
-    if (!isVisible()) return;
-    renderer.pushClip(clipRect());
-    Layer::visit(renderer, parentToPixels);
-    renderer.popClip();
-}

@@ -28,8 +28,6 @@ public:
     bool onTouchBegan(jb::Touch* touch) override;
     void onTouchMoved(jb::Touch* touch) override;
     void onTouchEnded(jb::Touch* touch) override;
-    void visit(jb::Renderer& renderer, const jb::AffineTransform& parentToPixels) override;
-    using Node::visit;
 
     static jb::Rect clipRect();
     jb::Node* getList() const { return m_list; }

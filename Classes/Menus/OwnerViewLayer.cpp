@@ -56,6 +56,8 @@ bool OwnerViewLayer::init(const OwnerStyle& style, OwnerChoiceLayer* owner) {
     m_count = shop::ownerCount(style.kind);
 
     takeTouchesOneByOne(kTouchPriority, false);
+    // Drawn only inside the window; card buttons outside it take no touch.
+    setClipRect(clipRect());
 
     jb::Sprite* backdrop = addPicture(this, "up/bkgPoint.png", 400, 230, -1111);
     const jb::Size size = backdrop->getContentSize();
@@ -151,13 +153,6 @@ void OwnerViewLayer::buildEmptyCard() {
     addPicture(card, "hero/empty.png", 0, 0, -2);
     addPicture(card, "hero/board.png", 0, 0, -3);
     addPicture(card, "hero/emptyL.png", 0, -110, -2);
-}
-
-void OwnerViewLayer::visit(jb::Renderer& renderer, const jb::AffineTransform& parentToPixels) {
-    if (!isVisible()) return;
-    renderer.pushClip(clipRect());
-    Layer::visit(renderer, parentToPixels);
-    renderer.popClip();
 }
 
 void OwnerViewLayer::doRight() {

@@ -46,8 +46,6 @@ public:
     bool onTouchBegan(jb::Touch* touch) override;
     void onTouchMoved(jb::Touch* touch) override;
     void onTouchEnded(jb::Touch* touch) override;
-    void visit(jb::Renderer& renderer, const jb::AffineTransform& parentToPixels) override;
-    using Node::visit;
 
     // The strip's rest positions are k * pitch; the last one shows the last three cards.
     float lastRestPosition() const;

@@ -164,6 +164,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
 
 MenuItem* Menu::itemForTouch(const Touch* touch) const {
     Vec2 location = touch->getLocation();
+    if (!isInsideClipRects(location)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;

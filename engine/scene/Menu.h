@@ -77,7 +77,8 @@ public:
 
 // Holds menu items and takes single touches for them (priority -128, swallowing): a touch that
 // begins on an enabled, visible item selects it; moving off unselects it; lifting the finger on
-// it activates it. A disabled or hidden menu takes no touches.
+// it activates it. A disabled or hidden menu takes no touches, nor a touch outside the clip
+// rectangle of the menu or of one of its ancestors (Node::setClipRect).
 class Menu : public Layer {
 public:
     static constexpr int kDefaultPriority = -128;

@@ -322,10 +322,24 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToPixels) {
     updateDisplayedColor();
     AffineTransform toPixels = parentToPixels.concat(nodeToParentTransform());
     sortAllChildren();
+    if (clipped_) renderer.pushClip(clip_);
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, toPixels);
     draw(renderer, toPixels);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, toPixels);
+    if (clipped_) renderer.popClip();
+}
+
+void Node::setClipRect(const Rect& rect) {
+    clip_ = rect;
+    clipped_ = true;
+}
+
+bool Node::isInsideClipRects(const Vec2& scenePoint) const {
+    for (const Node* node = this; node; node = node->parent_) {
+        if (node->clipped_ && !node->clip_.containsPoint(scenePoint)) return false;
+    }
+    return true;
 }
 
 void Node::visit() {

@@ -128,6 +128,17 @@ public:
     // Own drawing; nodeToPixels maps this node's space (content rectangle) to target pixels.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToPixels);
 
+    // --- clipping
+    // This node and its children are drawn only inside rect (scene coordinates, design points),
+    // and the menus under it take no touch outside it: a button nobody can see is never pressed.
+    void setClipRect(const Rect& rect);
+    void clearClipRect() { clipped_ = false; }
+    bool hasClipRect() const { return clipped_; }
+    const Rect& getClipRect() const { return clip_; }
+    // True when a point (scene coordinates) lies inside the clip rectangles of this node and of
+    // all its ancestors (true when none has one).
+    bool isInsideClipRects(const Vec2& scenePoint) const;
+
     // --- actions
     Action* runAction(Action* action);
     void stopAllActions();
@@ -210,6 +221,8 @@ protected:
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+    Rect clip_;
+    bool clipped_ = false;
 };
 
 }  // namespace jb

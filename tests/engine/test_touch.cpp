@@ -203,3 +203,38 @@ TEST_F(EngineTest, BackKeyIsDroppedWhileTheSceneChanges) {
     going->release();
     coming->release();
 }
+
+TEST_F(EngineTest, AClippedNodeIsDrawnAndTappedOnlyInsideItsClip) {
+    Scene* scene = runScene();
+    Image white;
+    white.width = white.height = 80;  // 40 x 40 points
+    white.pixels.assign(80 * 80, 0xffffffffu);
+    Texture2D* texture = Texture2D::createWithImage(white);
+    int taps = 0;
+    MenuItemSprite* item = MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, [&](Ref*) { ++taps; });
+    item->setPosition(-140, -60);  // (80..120, 80..120) on screen
+    Menu* menu = Menu::create(item);
+    Node* window = Node::create();
+    window->addChild(menu);
+    window->setClipRect(Rect(100, 0, 200, 320));  // the button's right half shows
+    scene->addChild(window);
+    step();
+    EXPECT_EQ(pixelAt(110, 100), 0xffffffffu);
+    EXPECT_NE(pixelAt(90, 100), 0xffffffffu);
+
+    TouchDispatcher& touch = director()->getTouchDispatcher();
+    touch.injectTouchDown(0, 90, 100);
+    touch.injectTouchUp(0, 90, 100);
+    EXPECT_EQ(taps, 0) << "the hidden half";
+    touch.injectTouchDown(0, 110, 100);
+    touch.injectTouchMove(0, 90, 100);
+    touch.injectTouchUp(0, 90, 100);
+    EXPECT_EQ(taps, 0) << "slid out of the window";
+    touch.injectTouchDown(0, 110, 100);
+    touch.injectTouchUp(0, 110, 100);
+    EXPECT_EQ(taps, 1);
+    window->clearClipRect();
+    touch.injectTouchDown(0, 90, 100);
+    touch.injectTouchUp(0, 90, 100);
+    EXPECT_EQ(taps, 2);
+}

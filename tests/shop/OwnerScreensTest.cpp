@@ -341,3 +341,51 @@ TEST_F(OwnerScreensTest, LeavingSavesTheChoice) {
 }
 
 }  // namespace
+
+TEST_F(OwnerScreensTest, ATapOnACardButtonOutsideTheStripsWindowDoesNothing) {
+    // Two cards to the right, the second card's button sits left of the window, under (50, 40).
+    struct Case {
+        const char* name;
+        OwnerKind kind;
+        bool owned;   // the hidden card's owner is owned and current
+    };
+    const Case cases[] = {{"locked weapon", OwnerKind::Weapon, false},
+                          {"current weapon", OwnerKind::Weapon, true},
+                          {"another hero", OwnerKind::Hero, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameConfigData::purgeSharedGameConfigData();
+        profile()->initData();
+        profile()->setDiamond(500);
+        OwnerChoiceLayer* screen = nullptr;
+        int hidden = 1;
+        if (c.kind == OwnerKind::Weapon) {
+            if (c.owned) {
+                setLevel(OwnerKind::Weapon, 1, 1);
+                profile()->setCurWeaponId(1);
+            }
+            screen = weapons();
+        } else {
+            // The hero strip's last rest shows heroes 1 and 2; hero 0's button is the hidden one.
+            setLevel(OwnerKind::Hero, 1, 1);
+            profile()->setCurHeroId(1);
+            hidden = 0;
+            screen = heroes();
+        }
+        for (int i = 0; i < 2; ++i) {
+            press(screen->getRightArrow());
+            run(0.3);
+        }
+        const jb::Node* button = screen->getView()->getButton(hidden);
+        ASSERT_FALSE(OwnerViewLayer::clipRect().containsPoint(jb::Vec2(50, 40)));
+        ASSERT_TRUE(button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(jb::Vec2(50, 40))));
+        auto& touches = director()->getTouchDispatcher();
+        touches.injectTouchDown(0, 50, 40);
+        touches.injectTouchUp(0, 50, 40);
+        step();
+        EXPECT_EQ(profile()->getDiamond(), 500);
+        EXPECT_EQ(shop::level(c.kind, hidden), c.kind == OwnerKind::Hero ? 1 : (c.owned ? 1 : 0));
+        EXPECT_EQ(shop::current(c.kind), c.kind == OwnerKind::Hero ? 1 : (c.owned ? 1 : 0));
+        EXPECT_EQ(screen->getDialog(), nullptr);
+    }
+}

@@ -35,8 +35,9 @@ TEST_F(ShopFromMenuTest, TheMainButtonsOpenTheShopScreensAndEachReturnsToANewMai
          [](jb::Node* s) { return static_cast<const jb::Node*>(static_cast<ItemLayer*>(s)->getExitButton()); }},
     };
     for (const Case& c : cases) {
-        MainMenu* menu = menuAfterIntro();
-        press(menuItem(menu, c.tag));
+        // Kept alive, so that a new menu can not take its address.
+        const jb::RefPtr<MainMenu> menu(menuAfterIntro());
+        press(menuItem(menu.get(), c.tag));
         leaveMenu();
         jb::Node* screen = c.screen();
         ASSERT_NE(screen, nullptr) << c.name;
@@ -45,7 +46,7 @@ TEST_F(ShopFromMenuTest, TheMainButtonsOpenTheShopScreensAndEachReturnsToANewMai
         step();
         MainMenu* back = running<MainMenu>();
         ASSERT_NE(back, nullptr) << c.name << ": no transition on the way back";
-        EXPECT_NE(back, menu) << c.name;
+        EXPECT_NE(back, menu.get()) << c.name;
         EXPECT_EQ(saves.saves(), 1) << c.name;
     }
 }
