@@ -12,6 +12,7 @@
 #include "LogoLayer.h"
 #include "Menus/HeroChoiceLayer.h"
 #include "Menus/ItemLayer.h"
+#include "Menus/LuckySpinLayer.h"
 #include "Menus/WeaponLayer.h"
 #include "Platform/HttpClientNode.h"
 #include "Platform/JniCall.h"
@@ -46,6 +47,7 @@ GameConfigData* prepareServices() {
     GameConfigData* profile = GameConfigData::sharedGameConfigData();
     DataInitial::initialDataSource();
     profile->initData();
+    LuckySpinLayer::settleCutSpin(*profile);
     profile->setEnterTime(ToolsFun::sharedTools()->getSysTime());
     return profile;
 }
@@ -96,9 +98,10 @@ jb::Scene* firstScene(const std::string& name) {
     const int level = levelOfSceneName(name);
     if (level >= 0) return levelScene(level);
     if (jb::Scene* shop = shopScene(name)) return shop;
-    if (name != "logo") jb::log("scene %s is not available; starting with the logo", name.c_str());
     return LogoLayer::scene();
 }
+
+const char* const kSceneNames[] = {"logo", "menu", "levels", "survival", "heroes", "weapons", "items", "demo"};
 
 }  // namespace
 
@@ -151,6 +154,17 @@ void GameApp::applicationDidEnterBackground() {
     if (!profile->getPause()) {
         if (FightLayer* fight = FightLayer::sharedFightLayer()) fight->showPause();
     }
+}
+
+bool GameApp::acceptsScene(const std::string& name) const {
+    for (const char* known : kSceneNames) {
+        if (name == known) return true;
+    }
+    return levelOfSceneName(name) >= 0;
+}
+
+const char* GameApp::sceneHelp() const {
+    return "logo (default), menu, levels, level:N (N 0..27), survival, heroes, weapons, items, demo";
 }
 
 // The language texts: without them no screen of the game can show a word.

@@ -25,6 +25,8 @@ public:
     // The language of the texts (a ToolsFun language): --language (option "en" or "zh"), else
     // the device's as the phone's host told it, else the locale's.
     static const char* launchLanguage(const std::string& option);
+    bool acceptsScene(const std::string& name) const override;
+    const char* sceneHelp() const override;
 
 private:
     std::unique_ptr<AutoPlayer> m_autoPlayer;   // --autoplay

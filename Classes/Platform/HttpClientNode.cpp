@@ -9,6 +9,7 @@
 #include "GameData/GameConfigData.h"
 #include "Platform/JniCall.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "platform/HttpClient.h"
 #include "platform/UserDefault.h"
 
@@ -92,8 +93,9 @@ int HttpClientNode::readDecimal(const std::string& text) {
 std::string HttpClientNode::maskRewardCode(const std::string& code) {
     // Characters, not bytes: a UTF-8 sequence is never cut.
     std::vector<size_t> starts;
-    for (size_t i = 0; i < code.size(); ++i) {
-        if ((static_cast<unsigned char>(code[i]) & 0xC0) != 0x80) starts.push_back(i);
+    for (size_t at = 0; at < code.size();) {
+        starts.push_back(at);
+        jb::utf8::decode(code, at);
     }
     if (starts.size() <= 2) return std::string(starts.size(), '*');
     return std::string(starts.size() - 2, '*') + code.substr(starts[starts.size() - 2]);

@@ -6,6 +6,7 @@
 
 #include "Platform/JniCall.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 
 namespace {
 
@@ -29,24 +30,6 @@ JNIEnv* currentEnv() {
     return env;
 }
 
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // Standard UTF-8 from the Java string's UTF-16 (the JNI's own "modified UTF-8" differs for NUL
 // and for characters outside the basic plane); a lone surrogate becomes U+FFFD.
 std::string toUtf8(JNIEnv* env, jstring text) {
@@ -58,49 +41,22 @@ std::string toUtf8(JNIEnv* env, jstring text) {
     for (jsize i = 0; i < length; ++i) {
         unsigned unit = chars[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (chars[i + 1] - 0xDC00));
+            jb::utf8::append(out, 0x10000 + ((unit - 0xD800) << 10) + (chars[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendUtf8(out, 0xFFFD);
+            jb::utf8::append(out, 0xFFFD);
         } else {
-            appendUtf8(out, unit);
+            jb::utf8::append(out, unit);
         }
     }
     env->ReleaseStringChars(text, chars);
     return out;
 }
 
-// A Java string from UTF-8; a byte that does not start a valid sequence becomes U+FFFD.
+// A Java string from UTF-8; an ill-formed sequence becomes U+FFFD.
 jstring toJava(JNIEnv* env, const std::string& text) {
     std::u16string units;
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        unsigned code = lead;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            code = lead & 0x07;
-        } else if (lead >= 0x80) {
-            code = 0xFFFD;
-        }
-        bool valid = i + extra < text.size();
-        for (size_t k = 1; valid && k <= extra; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid || code > 0x10FFFF) {
-            code = 0xFFFD;
-            extra = 0;
-        }
-        i += extra + 1;
+    for (char32_t code : jb::utf8::decodeAll(text)) {
         if (code >= 0x10000) {
             units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
             units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));

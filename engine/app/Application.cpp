@@ -341,7 +341,7 @@ int runApplication(Application& app, int argc, char** argv) {
     LaunchOptions options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineResult::Help: std::fputs(commandLineHelp().c_str(), stdout); return 0;
+        case CommandLineResult::Help: std::fputs(commandLineHelp(app.sceneHelp()).c_str(), stdout); return 0;
         case CommandLineResult::Version: std::fputs(versionText(), stdout); return 0;
         case CommandLineResult::Error:
             std::fprintf(stderr, "juiceblade: %s\n%s", error.c_str(), commandLineUsage());
@@ -349,6 +349,11 @@ int runApplication(Application& app, int argc, char** argv) {
         case CommandLineResult::Run: break;
     }
     setLogVerbose(options.verbose);
+    if (!app.acceptsScene(options.scene)) {
+        std::fprintf(stderr, "juiceblade: --scene takes %s, not '%s'\n%s", app.sceneHelp() ? app.sceneHelp() : "",
+                     printable(options.scene).c_str(), commandLineUsage());
+        return 2;
+    }
 
     std::vector<InputEvent> script;
     if (!options.inputFile.empty()) {

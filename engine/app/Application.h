@@ -45,6 +45,10 @@ public:
     // them is a symbolic link to nothing (a synced folder that is not mounted) is refused before
     // anything is written; the key-value store's file is checked as well.
     virtual std::vector<std::string> savedFiles() const { return {}; }
+    // The names --scene takes: a name it refuses is a bad command line (status 2), and --help
+    // shows sceneHelp() (nullptr: any name, and a generic line).
+    virtual bool acceptsScene(const std::string& /*name*/) const { return true; }
+    virtual const char* sceneHelp() const { return nullptr; }
 
     static Application* instance();
     const LaunchOptions& options() const { return options_; }

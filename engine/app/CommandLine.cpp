@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/Utf8.h"
 #include "platform/Clock.h"
 
 namespace jb {
@@ -18,14 +19,15 @@ const char* commandLineUsage() {
            "                  [--help] [--version]\n";
 }
 
-std::string commandLineHelp() {
+std::string commandLineHelp(const char* scenes) {
+    const std::string scene = std::string("where to start: ") + (scenes ? scenes : "a scene of the program");
     // One line per option, in the order of the synopsis.
-    static const char* const kOptions[][2] = {
+    const char* const kOptions[][2] = {
         {"--headless", "no window: software drawing into 480 x 320, no audio device, 1/60 s a frame"},
         {"--data-dir DIR", "where the save and settings live (default: the per-user data folder)"},
         {"--resources DIR", "the game's assets (default: Resources/ beside the binary or in the source)"},
         {"--seed N", "seed the random generator with N instead of the clock"},
-        {"--scene NAME", "where to start: logo (default), menu, levels, level:N (0..27), survival, demo"},
+        {"--scene NAME", scene.c_str()},
         {"--frames N", "end after N frames"},
         {"--input FILE", "replay input events from FILE (\"FRAME EVENT ARGS\" lines)"},
         {"--screenshot FILE[@FRAME]", "write frame FRAME (default: the last) as PNG; may be repeated"},
@@ -54,21 +56,32 @@ std::string commandLineHelp() {
 const char* versionText() { return "juiceblade " JB_VERSION "\n"; }
 
 std::string printable(const std::string& text, size_t max) {
+    auto escape = [](std::string& out, unsigned char c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    };
     std::string out;
-    for (unsigned char c : text) {
+    for (size_t at = 0; at < text.size();) {
         if (out.size() >= max) {
             out += "...";
             break;
         }
-        if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c < 0x20 || c == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
+        const size_t start = at;
+        bool wellFormed = false;
+        const char32_t code = utf8::decode(text, at, &wellFormed);
+        if (!wellFormed) {
+            for (size_t i = start; i < at; ++i) escape(out, static_cast<unsigned char>(text[i]));
+        } else if (code == '\n') {
+            out += "\\n";
+        } else if (code == '\t') {
+            out += "\\t";
+        } else if (code == '\r') {
+            out += "\\r";
+        } else if (code < 0x20 || code == 0x7f) {
+            escape(out, static_cast<unsigned char>(code));
         } else {
-            out += char(c);
+            out.append(text, start, at - start);
         }
     }
     return out;
@@ -117,6 +130,11 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             o.fixedStep = true;
         } else if (name == "--data-dir") {
             if (!take(o.dataDir)) return CommandLineResult::Error;
+            // An empty name would mean the player's own profile.
+            if (o.dataDir.empty()) {
+                error = "--data-dir needs a folder name";
+                return CommandLineResult::Error;
+            }
         } else if (name == "--resources") {
             if (!take(o.resources)) return CommandLineResult::Error;
         } else if (name == "--seed") {

@@ -116,6 +116,11 @@ FileUtils& FileUtils::instance() {
 void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = absoluteFolder(dir); }
 
 void FileUtils::setWritablePath(const std::string& dir) {
+    // The lock belongs to the folder in use: another folder is locked afresh.
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
     writablePath_ = absoluteFolder(dir);
     if (!writablePath_.empty() && !makeDirectories(writablePath_))
         log("can not create writable folder: %s (%s)", writablePath_.c_str(), std::strerror(errno));
@@ -143,8 +148,18 @@ bool FileUtils::lockWritablePath(std::string& error) {
     if (lockFd_ >= 0) return true;
     const std::string path = folder + kLockName;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, newFileMode());
+    const int refused = errno;
+    // flock needs no write access: a lock file the player made read-only still locks.
+    if (fd < 0 && (refused == EACCES || refused == EPERM || refused == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        error = "can not write the data folder " + folder + " (" + std::strerror(errno) + ")";
+        const int failed = errno;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) {
+            error = "can not open the lock file " + path + " (" + std::strerror(failed) + ")";
+        } else {
+            error = "can not write the data folder " + folder + " (" + std::strerror(refused) + ")";
+        }
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -14,14 +14,15 @@ public:
     // "Resources", can never make a path be resolved twice or against the wrong folder.
     void setResourceRoot(const std::string& dir);
     const std::string& resourceRoot() const { return resourceRoot_; }
-    void setWritablePath(const std::string& dir);       // created if missing
+    void setWritablePath(const std::string& dir);       // created if missing; drops the lock
     // SDL's per-user preference folder for "juiceblade" unless set (an empty or relative
     // XDG_DATA_HOME or HOME counts as unset; with neither, the working folder).
     std::string getWritablePath();
 
     // Takes the advisory lock "juiceblade.lock" of the writable folder for the life of the
-    // process, then removes temporary files that a killed save left there. False with the reason
-    // when another process holds the lock or the folder cannot be written.
+    // process, then removes temporary files that a killed save left there. A lock file without
+    // write permission is locked through a read-only open. False with the reason when another
+    // process holds the lock, the lock file can not be opened or the folder can not take one.
     bool lockWritablePath(std::string& error);
 
     // A relative path is looked up under the resource root; an absolute one is used as it is.

@@ -7,6 +7,7 @@
 
 #include "app/Director.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "platform/FileUtils.h"
 #include "render/TextureCache.h"
 
@@ -69,30 +70,6 @@ float numOr(const std::map<std::string, std::string>& f, const char* key, float 
     return ok ? v : fallback;
 }
 
-// UTF-8 -> code points (invalid bytes become U+FFFD).
-std::vector<unsigned> codePoints(const std::string& s) {
-    std::vector<unsigned> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        unsigned cp = 0xfffd;
-        int len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c >> 5) == 6 && i + 1 < s.size()) {
-            cp = ((c & 0x1f) << 6) | (s[i + 1] & 0x3f);
-            len = 2;
-        } else if ((c >> 4) == 14 && i + 2 < s.size()) {
-            cp = ((c & 0x0f) << 12) | ((s[i + 1] & 0x3f) << 6) | (s[i + 2] & 0x3f);
-            len = 3;
-        } else if ((c >> 3) == 30 && i + 3 < s.size()) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3f) << 12) | ((s[i + 2] & 0x3f) << 6) | (s[i + 3] & 0x3f);
-            len = 4;
-        }
-        out.push_back(cp);
-        i += size_t(len);
-    }
-    return out;
-}
 }  // namespace
 
 bool BMFontConfig::parse(const std::string& text, const std::string& directory, BMFontConfig& out,
@@ -255,7 +232,7 @@ void LabelBMFont::layout() {
 
     // Lines of code points, wrapped at width_ (between words when possible).
     std::vector<std::vector<unsigned>> lines(1);
-    for (unsigned cp : codePoints(text_)) {
+    for (unsigned cp : utf8::decodeAll(text_)) {
         if (cp == '\n') {
             lines.emplace_back();
         } else {

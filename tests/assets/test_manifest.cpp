@@ -11,6 +11,7 @@
 
 #include "asset_files.h"
 #include "base/Plist.h"
+#include "base/Utf8.h"
 #include "tilemap/TMXMapInfo.h"
 
 using namespace assets;
@@ -145,14 +146,7 @@ Font readFont(const std::string& rel) {
 // Code points of a UTF-8 string.
 std::set<int> codePoints(const std::string& s) {
     std::set<int> out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = s[i];
-        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        int cp = n == 1 ? c : c & (0x3F >> (n - 1));
-        for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        out.insert(cp);
-        i += n;
-    }
+    for (char32_t code : jb::utf8::decodeAll(s)) out.insert(static_cast<int>(code));
     return out;
 }
 

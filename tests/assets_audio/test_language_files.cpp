@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Utf8.h"
+
 namespace {
 
 const std::string kResources = JB_RESOURCES;
@@ -25,11 +27,7 @@ std::vector<std::string> textKeys() {
     return keys;
 }
 
-size_t codePoints(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
+size_t codePoints(const std::string& s) { return jb::utf8::decodeAll(s).size(); }
 
 struct LanguageCase {
     const char* file;

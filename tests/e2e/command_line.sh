@@ -64,11 +64,24 @@ echo "2 quit" > "$out/quit.txt"
 expect 1 "not taken: the run ended at frame 2" \
   "$JB_BIN" --headless --data-dir "$out/d" --input "$out/quit.txt" --screenshot "$out/never.png@50"
 
+# A scene the game does not have, a level outside 0..27 and an empty data folder name (which
+# would be the player's own profile): status 2 before anything runs.
+for scene in level:99 level:-1 level:1x bogus; do
+  expect 2 "--scene takes logo (default), menu, levels, level:N (N 0..27), survival, heroes, weapons, items, demo, not '$scene'" \
+    "$JB_BIN" --headless --data-dir "$out/d" --scene "$scene" --frames 2
+done
+expect 2 "--data-dir needs a folder name" "$JB_BIN" --headless --data-dir "" --frames 2
+expect 2 "--data-dir needs a folder name" "$JB_BIN" --headless --data-dir= --frames 2
+expect 2 "not '\\xff\\xfe\\x1b'" "$JB_BIN" --headless --data-dir "$out/d" --scene $'\xff\xfe\x1b' --frames 2
+if LC_ALL=C grep -q $'\xff' "$out/stderr"; then echo "a byte of bad UTF-8 reached the terminal"; exit 1; fi
+
 # --help gives every option of the synopsis a line of its own; --version the version.
 "$JB_BIN" --help > "$out/help.txt"
 for option in $(grep -o '\[--[a-z-]*' "$out/help.txt" | tr -d '[' | sort -u); do
   grep -qE "^  $option( |\[|=)" "$out/help.txt" || { echo "--help does not describe $option"; exit 1; }
 done
 grep -qE '^  --help ' "$out/help.txt" && grep -qE '^  --version ' "$out/help.txt"
+grep -qE '^  --scene NAME +where to start: logo \(default\), menu, levels, level:N \(N 0..27\), survival, heroes, weapons, items, demo$' \
+  "$out/help.txt" || { echo "--help does not name every scene"; exit 1; }
 "$JB_BIN" --version | grep -qE '^juiceblade [0-9]+\.[0-9]+\.[0-9]+$'
 echo "command line ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A level entered with --scene level:N goes through its loading screen into the fight: level 0
 # stops on its first tip (the first-play gift waits for a press), level 10 has no tips and its
-# countdown leads into play. An index outside 0..27 starts with the logo.
+# countdown leads into play. An index outside 0..27 is a bad command line (status 2).
 set -euo pipefail
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -11,8 +11,12 @@ trap 'rm -rf "$out"' EXIT
   --screenshot "$out/tip.png" --report "$out/level0.json"
 "$JB_BIN" --headless --data-dir "$out/data10" --seed 3 --scene level:10 --frames 900 \
   --report "$out/level10.json"
+# Level 28 does not exist: a bad command line, refused before anything runs.
+status=0
 "$JB_BIN" --headless --data-dir "$out/data28" --seed 3 --scene level:28 --frames 5 \
-  --report "$out/level28.json" 2> "$out/level28.log" || true
+  --report "$out/level28.json" 2> "$out/level28.log" || status=$?
+[ "$status" -eq 2 ] && [ "$(grep -c '^juiceblade: ' "$out/level28.log")" -eq 1 ] && [ ! -e "$out/level28.json" ] \
+  || { echo "--scene level:28: status $status"; cat "$out/level28.log"; exit 1; }
 
 /usr/bin/python3 - "$out" <<'CHECK'
 import json, sys
@@ -39,7 +43,5 @@ for sound in ("music/tipIn.ogg", "music/apple.ogg", "music/readyGo.ogg"):
     assert effects.get(sound) == 1, (sound, effects)
 assert effects.get("music/fruitIn.ogg", 0) > 0, effects
 
-level28 = json.load(open(f"{out}/level28.json"))
-assert level28["sceneChildren"] == ["LogoLayer"], level28["sceneChildren"]
 print("level road ok")
 CHECK

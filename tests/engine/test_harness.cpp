@@ -57,7 +57,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--seed", "1x"},
         {"--screenshot", "a.png@"}, {"--autoplay=fast"}, {"stray"}, {"--headless=yes"},
-        {"--renderer", "opengl"}, {"--renderer"}, {"--fixed-step=1"},
+        {"--renderer", "opengl"}, {"--renderer"}, {"--fixed-step=1"}, {"--data-dir", ""}, {"--data-dir="},
     };
     for (const auto& args : bad) {
         LaunchOptions o;
@@ -82,6 +82,14 @@ TEST(CommandLine, ErrorsShowOutsideInputEscapedAndCut) {
         {"a\nb\tc\rd", 80, "a\\nb\\tc\\rd"},
         {std::string("\x1b[31m\x7f\x00z", 8), 80, "\\x1b[31m\\x7f\\x00z"},
         {"caf\xc3\xa9", 80, "caf\xc3\xa9"},
+        {"\xe8\xa5\xbf\xe7\x93\x9c \xf0\x9f\x8d\x89", 80, "\xe8\xa5\xbf\xe7\x93\x9c \xf0\x9f\x8d\x89"},
+        {"caf\xe9.txt", 80, "caf\\xe9.txt"},
+        {"\xc3\xff\x80z", 80, "\\xc3\\xff\\x80z"},
+        {"\xe2\x82" "A", 80, "\\xe2\\x82A"},
+        {"\xed\xa0\x80", 80, "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", 80, "\\xf4\\x90\\x80\\x80"},
+        {"\xc0\xaf", 80, "\\xc0\\xaf"},
+        {std::string(9, 'x') + "\xc3\xa9\xc3\xa9", 10, std::string(9, 'x') + "\xc3\xa9..."},
         {std::string(200, 'x'), 10, std::string(10, 'x') + "..."},
     };
     for (const Case& c : cases) EXPECT_EQ(printable(c.text, c.max), c.shown) << c.text;

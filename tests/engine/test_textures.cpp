@@ -134,3 +134,23 @@ TEST_F(TextureTest, BitmapFontLabelsLayOutTextAndRefuseBadFonts) {
         EXPECT_TRUE(logged(bad));
     }
 }
+
+TEST_F(TextureTest, BitmapFontLabelsShowTheLetterAfterABadSequence) {
+    // The test font has no U+FFFD: a bad sequence takes no room, "A" its 5 points, a space 3.
+    struct Case {
+        const char* name;
+        std::string text;
+        float width;
+    };
+    const Case cases[] = {
+        {"truncated", "\xe2\x82" "A", 5},        {"truncated four", "\xf0\x9f\x8d" "A", 5},
+        {"overlong", "\xe0\x80\xaf" "A", 5},     {"surrogate", "\xed\xa0\x80" "A", 5},
+        {"above U+10FFFF", "\xf4\x90\x80\x80" "A", 5}, {"stray continuation", "\x80" "A", 5},
+        {"lead byte before a space", "\xc3 A", 8},
+    };
+    for (const Case& c : cases) {
+        LabelBMFont* label = LabelBMFont::create(c.text, "font.fnt");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize().width, c.width) << c.name;
+    }
+}

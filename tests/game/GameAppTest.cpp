@@ -9,6 +9,7 @@
 #include "ToolsFun/ToolsFun.h"
 #include "app/Director.h"
 #include "audio/AudioEngine.h"
+#include "app/CommandLine.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -228,4 +229,28 @@ TEST_F(GameAppTest, QuittingSavesThePlayTimeAndTheProfile) {
     EXPECT_EQ(saved.getGameTime(), 42);
     EXPECT_EQ(saved.getDragonNum(), 1);
     EXPECT_TRUE(logged("pulmox: 42"));
+}
+
+TEST(GameAppScenes, TheSceneOptionTakesTheGamesScenesAndHelpNamesEveryOne) {
+    struct Case {
+        const char* name;
+        bool taken;
+        const char* shown;   // how --help names it
+    };
+    const Case cases[] = {
+        {"logo", true, "logo"},       {"menu", true, "menu"},         {"levels", true, "levels"},
+        {"survival", true, "survival"}, {"heroes", true, "heroes"},   {"weapons", true, "weapons"},
+        {"items", true, "items"},     {"demo", true, "demo"},         {"level:0", true, "level:N"},
+        {"level:27", true, "level:N"}, {"level:28", false, ""},       {"level:99", false, ""},
+        {"level:-1", false, ""},      {"level:1x", false, ""},        {"level:", false, ""},
+        {"level:99999999999", false, ""}, {"Menu", false, ""},        {"bogus", false, ""},
+    };
+    const std::string help = jb::commandLineHelp(app().sceneHelp());
+    const size_t at = help.find("\n  --scene NAME");
+    ASSERT_NE(at, std::string::npos) << help;
+    const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(app().acceptsScene(c.name), c.taken) << c.name;
+        if (c.taken) EXPECT_NE(line.find(std::string(" ") + c.shown), std::string::npos) << c.name << ": " << line;
+    }
 }

@@ -222,6 +222,62 @@ TEST_F(FileUtilsTest, TheDataFolderIsHeldByOneProcess) {
     EXPECT_TRUE(files.lockWritablePath(error)) << error;
 }
 
+// The lock as the player meets it, not as root (who may open anything): a lock file left
+// read-only still locks, one nobody may open is named, a folder that can take no lock file says so.
+TEST_F(FileUtilsTest, ALockFileWithoutWritePermissionStillLocks) {
+    struct Case {
+        const char* name;
+        int lockMode;     // -1: no lock file
+        int folderMode;
+        bool locks;
+        std::string error;
+    };
+    const std::string lock = dir_ + "juiceblade.lock";
+    const Case cases[] = {
+        {"read-only lock file", 0444, 0700, true, ""},
+        {"read-only lock file in a read-only folder", 0444, 0500, true, ""},
+        {"lock file nobody may open", 0000, 0700, false, "can not open the lock file " + lock + " (Permission denied)"},
+        {"read-only folder without a lock file", -1, 0500, false,
+         "can not write the data folder " + dir_ + " (Permission denied)"},
+    };
+    const uid_t player = 65534;   // root's permission bits do not bite: the test runs as nobody
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(lock.c_str());
+        if (c.lockMode >= 0) {
+            std::ofstream(lock) << "";
+            ASSERT_EQ(chmod(lock.c_str(), mode_t(c.lockMode)), 0);
+        }
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(dir_.c_str(), player, player), 0);
+            if (c.lockMode >= 0) ASSERT_EQ(chown(lock.c_str(), player, player), 0);
+        }
+        ASSERT_EQ(chmod(dir_.c_str(), mode_t(c.folderMode)), 0);
+        int answer[2];
+        ASSERT_EQ(pipe(answer), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (geteuid() == 0 && (setgid(player) != 0 || setuid(player) != 0)) _exit(3);
+            jb::FileUtils::instance().setWritablePath(dir_);
+            std::string error;
+            const std::string result = (jb::FileUtils::instance().lockWritablePath(error) ? "y" : "n") + error;
+            _exit(write(answer[1], result.data(), result.size()) == ssize_t(result.size()) ? 0 : 1);
+        }
+        close(answer[1]);
+        std::string result;
+        char buffer[512];
+        for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
+        close(answer[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(result, (c.locks ? "y" : "n") + c.error);
+        ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+    }
+}
+
 // Two writers of one file never mix their bytes: a small save made while a large one is being
 // written leaves one of the two whole (a shared temporary name made the large one land torn).
 TEST_F(FileUtilsTest, ConcurrentWritersEachUseTheirOwnTemporaryFile) {
