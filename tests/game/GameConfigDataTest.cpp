@@ -400,7 +400,7 @@ TEST_F(GameConfigDataTest, ValuesOfALaterVersionAreKeptAfterTheList) {
         const std::string written = readFile(savePath());
         ASSERT_GE(written.size(), kept.size());
         EXPECT_EQ(written.substr(written.size() - kept.size()), kept) << written.substr(written.size() - 300);
-        EXPECT_NE(written.find("    <totalGameTime value=\"0\"/>\n    <newCounter"), std::string::npos);
+        EXPECT_NE(written.find("    <luckPending value=\"0\"/>\n    <newCounter"), std::string::npos);
         restartProfile()->writeData();
     }
     EXPECT_EQ(restartProfile()->getCoin(), 41);
