@@ -4,6 +4,7 @@
 
 #include "app/Director.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Layer.h"
 
@@ -14,29 +15,10 @@ namespace {
 // The length of the well-formed UTF-8 sequence at text[i] and its code point; 0 when the bytes
 // there are not one (stray continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
 size_t sequenceAt(const std::string& text, size_t i, unsigned& cp) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned minimum = 0;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        length = 2, cp = c & 0x1F, minimum = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3, cp = c & 0x0F, minimum = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4, cp = c & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
+    size_t at = i;
+    bool wellFormed = false;
+    cp = utf8::decode(text, at, &wellFormed);
+    return wellFormed ? at - i : 0;
 }
 
 bool isControl(unsigned cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
