@@ -20,6 +20,7 @@
 #include "StartLoading.h"
 #include "Survival/LoadSurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
+#include "app/CommandLine.h"
 #include "app/Director.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
@@ -128,12 +129,13 @@ bool GameApp::applicationDidFinishLaunching() {
     // Every random draw of the game comes from lrand48(), seeded here once.
     const long seed = options().seedGiven ? options().seed : static_cast<long>(std::time(nullptr));
     srand48(seed);
-    if (!options().autoplay.empty()) {
-        const auto style = options().autoplay == "casual" ? AutoPlayer::Style::Casual : AutoPlayer::Style::Good;
+    const std::string autoplay = options().programValue("--autoplay");
+    if (!autoplay.empty()) {
+        const auto style = autoplay == "casual" ? AutoPlayer::Style::Casual : AutoPlayer::Style::Good;
         m_autoPlayer = std::make_unique<AutoPlayer>(style, static_cast<uint32_t>(seed));
     }
-    HttpClientNode::sharedHttpClient()->setServerUrl(options().analyticsUrl);
-    ToolsFun::sharedTools()->setLanguage(launchLanguage(options().language));
+    HttpClientNode::sharedHttpClient()->setServerUrl(options().programValue("--analytics"));
+    ToolsFun::sharedTools()->setLanguage(launchLanguage(options().programValue("--language")));
     StartLoading::leadLeftFights();
 
     jb::Scene* scene = firstScene(options().scene);
@@ -171,6 +173,30 @@ const char* GameApp::sceneHelp() const {
 const char* GameApp::resourceProbe() const { return "languageXml/langueEnglishValue.xml"; }
 
 std::vector<std::string> GameApp::savedFiles() const { return {"config.xml"}; }
+
+jb::ProgramInfo GameApp::programInfo() const {
+    jb::ProgramInfo info;
+    info.name = "juiceblade";
+    info.title = "Juice Blade";
+    info.options = {
+        {"--autoplay", "[=casual]", "a bot plays the running fight (casual: late and often missing)", "--report",
+         [](bool given, const std::string& value, std::string& kept, std::string& error) {
+             if (!given) kept = "on";
+             if (!given || value == "casual") return true;
+             error = "--autoplay takes no value or =casual";
+             return false;
+         }},
+        {"--analytics", " URL", "base URL of the analytics server (default: telemetry off)", "--autoplay", nullptr},
+        {"--language", " en|zh", "the language of the texts (default: the locale's, Chinese for zh*, else English)",
+         "--fixed-step",
+         [](bool, const std::string& value, std::string&, std::string& error) {
+             if (value == "en" || value == "zh") return true;
+             error = "--language takes en or zh, not '" + jb::printable(value) + "'";
+             return false;
+         }},
+    };
+    return info;
+}
 
 void GameApp::applicationWillTerminate() {
     // Items used in the running fight and the play time would otherwise be lost or refunded.

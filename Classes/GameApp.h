@@ -21,6 +21,9 @@ public:
     void applicationWillTerminate() override;
     const char* resourceProbe() const override;
     std::vector<std::string> savedFiles() const override;
+    // The binary's name, the window's title and the game's own options (--autoplay, --analytics,
+    // --language).
+    jb::ProgramInfo programInfo() const override;
 
     // The language of the texts (a ToolsFun language): --language (option "en" or "zh"), else
     // the device's as the phone's host told it, else the locale's.

@@ -67,7 +67,7 @@ std::string defaultResourceRoot() {
 class Window {
 public:
     // False with the reason in error.
-    bool open(std::string& error, WindowDrawing drawing) {
+    bool open(std::string& error, WindowDrawing drawing, const std::string& title) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start video: ") + SDL_GetError();
             return false;
@@ -93,7 +93,7 @@ public:
         }
         flags |= SDL_WINDOW_FULLSCREEN;
 #endif
-        window_ = SDL_CreateWindow("Juice Blade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -338,20 +338,22 @@ Application::Application() {
 Application* Application::instance() { return gApplication; }
 
 int runApplication(Application& app, int argc, char** argv) {
+    const ProgramInfo program = app.programInfo();
     LaunchOptions options;
     std::string error;
-    switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineResult::Help: std::fputs(commandLineHelp(app.sceneHelp()).c_str(), stdout); return 0;
-        case CommandLineResult::Version: std::fputs(versionText(), stdout); return 0;
+    switch (parseCommandLine(argc, argv, program, options, error)) {
+        case CommandLineResult::Help: std::fputs(commandLineHelp(program, app.sceneHelp()).c_str(), stdout); return 0;
+        case CommandLineResult::Version: std::fputs(versionText(program).c_str(), stdout); return 0;
         case CommandLineResult::Error:
-            std::fprintf(stderr, "juiceblade: %s\n%s", error.c_str(), commandLineUsage());
+            std::fprintf(stderr, "%s: %s\n%s", program.name.c_str(), error.c_str(), commandLineUsage(program).c_str());
             return 2;
         case CommandLineResult::Run: break;
     }
     setLogVerbose(options.verbose);
     if (!app.acceptsScene(options.scene)) {
-        std::fprintf(stderr, "juiceblade: --scene takes %s, not '%s'\n%s", app.sceneHelp() ? app.sceneHelp() : "",
-                     printable(options.scene).c_str(), commandLineUsage());
+        std::fprintf(stderr, "%s: --scene takes %s, not '%s'\n%s", program.name.c_str(),
+                     app.sceneHelp() ? app.sceneHelp() : "", printable(options.scene).c_str(),
+                     commandLineUsage(program).c_str());
         return 2;
     }
 
@@ -359,28 +361,29 @@ int runApplication(Application& app, int argc, char** argv) {
     if (!options.inputFile.empty()) {
         std::string text;
         if (!readInputFile(options.inputFile, text)) {
-            std::fprintf(stderr, "juiceblade: cannot read input file %s (%s)\n", printable(options.inputFile).c_str(),
+            std::fprintf(stderr, "%s: cannot read input file %s (%s)\n", program.name.c_str(), printable(options.inputFile).c_str(),
                          std::strerror(errno));
             return 2;
         }
         if (!parseInputScript(text, script, error)) {
-            std::fprintf(stderr, "juiceblade: input file %s, %s\n", printable(options.inputFile).c_str(),
+            std::fprintf(stderr, "%s: input file %s, %s\n", program.name.c_str(), printable(options.inputFile).c_str(),
                          printable(error, 160).c_str());
             return 2;
         }
     }
     for (const auto& [file, at] : options.screenshots) {
         if (options.frames > 0 && at > options.frames) {
-            std::fprintf(stderr, "juiceblade: --screenshot %s@%ld is past the last frame (--frames %ld)\n",
+            std::fprintf(stderr, "%s: --screenshot %s@%ld is past the last frame (--frames %ld)\n", program.name.c_str(),
                          printable(file).c_str(), at, options.frames);
             return 1;
         }
     }
 
     FileUtils& files = FileUtils::instance();
+    files.setProgramName(program.name, program.title);
     files.setResourceRoot(options.resources.empty() ? defaultResourceRoot() : options.resources);
     if (!options.resources.empty() && !checkResources(options.resources, app, error)) {
-        std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.c_str());
         return 2;
     }
     if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
@@ -392,14 +395,14 @@ int runApplication(Application& app, int argc, char** argv) {
         const std::string path = files.getWritablePath() + name;
         std::string target;
         if (FileUtils::isDanglingLink(path, target)) {
-            std::fprintf(stderr, "juiceblade: the save %s is a link to %s, which is missing (not mounted?); nothing was written\n",
+            std::fprintf(stderr, "%s: the save %s is a link to %s, which is missing (not mounted?); nothing was written\n", program.name.c_str(),
                          printable(path, 200).c_str(), printable(target, 200).c_str());
             return 1;
         }
     }
     // One running instance per data folder: a second one would tear the save.
     if (!files.lockWritablePath(error)) {
-        std::fprintf(stderr, "juiceblade: %s\n", printable(error, 400).c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name.c_str(), printable(error, 400).c_str());
         return 1;
     }
     catchStopSignals();
@@ -412,14 +415,15 @@ int runApplication(Application& app, int argc, char** argv) {
         Clock::setSimulated(true);
         const HeadlessBackend backend = options.renderer == "sdl" ? HeadlessBackend::Sdl : HeadlessBackend::Pixman;
         if (!director->initHeadless(backend)) {
-            std::fprintf(stderr, "juiceblade: cannot start the software renderer\n");
+            std::fprintf(stderr, "%s: cannot start the software renderer\n", program.name.c_str());
             return 1;
         }
     } else if (!window.open(error, options.renderer == "pixman" ? WindowDrawing::Pixman
                                    : options.renderer == "sdl"  ? WindowDrawing::Sdl
                                    : options.renderer == "gles2" ? WindowDrawing::Gles2
-                                                                : WindowDrawing::Auto)) {
-        std::fprintf(stderr, "juiceblade: %s\n", error.c_str());
+                                                                : WindowDrawing::Auto,
+                                   program.title)) {
+        std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.c_str());
         window.close();
         SDL_Quit();
         return 1;
@@ -490,7 +494,7 @@ int runApplication(Application& app, int argc, char** argv) {
             if (failure.empty()) failure = "can not write the report " + printable(options.reportFile);
         }
     }
-    if (!failure.empty()) std::fprintf(stderr, "juiceblade: %s\n", failure.c_str());
+    if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", program.name.c_str(), failure.c_str());
 
     director->purge();
     director->getTextureCache()->shutdown();

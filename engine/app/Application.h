@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,39 @@ struct LaunchOptions {
     std::string inputFile;
     std::vector<std::pair<std::string, long>> screenshots;  // file, frame (-1: last)
     std::string reportFile;
-    std::string autoplay;                // "", "on" or "casual"
-    std::string analyticsUrl;
     bool clockGiven = false;             // --clock: the wall clock starts at clockStart
     int64_t clockStart = 0;              // seconds since the epoch
     std::string renderer;                // "pixman", "sdl" or "" (headless pixman; a window: the GPU
                                          // unless its GL draws on the CPU)
-    std::string language;                // "en", "zh" or "" (the locale decides)
     bool verbose = false;                // debug and platform log lines on stderr too
+    std::map<std::string, std::string> programOptions;  // the program's own, by name (ProgramOption)
+
+    // What the program's option kept; "" when it was not given.
+    std::string programValue(const std::string& name) const {
+        auto it = programOptions.find(name);
+        return it == programOptions.end() ? std::string() : it->second;
+    }
+};
+
+// An option of the program's own, parsed beside the engine's; what it keeps lands in
+// LaunchOptions::programOptions under its name.
+struct ProgramOption {
+    std::string name;      // "--mode"
+    std::string argument;  // what follows the name in the usage and the help: " fast|slow" (a value
+                           // from the next argument or after '='), "[=MODE]" (a value only
+                           // after '='), "" (a switch)
+    std::string meaning;   // its line in --help
+    std::string after;     // the option it follows in the usage and the help
+    // Checks what was given (given false: the option without a value) and says what to keep;
+    // false with error set refuses the command line. Without a check the value is kept as given.
+    std::function<bool(bool given, const std::string& value, std::string& kept, std::string& error)> check;
+};
+
+// Who the program is, for the engine's runner.
+struct ProgramInfo {
+    std::string name = "program";  // the binary: usage, error lines, --version, the data folder
+    std::string title = "Program";  // the window's title; error lines about another instance
+    std::vector<ProgramOption> options;
 };
 
 // The application object: the engine calls it at launch and on background/foreground switches.
@@ -49,6 +76,8 @@ public:
     // shows sceneHelp() (nullptr: any name, and a generic line).
     virtual bool acceptsScene(const std::string& /*name*/) const { return true; }
     virtual const char* sceneHelp() const { return nullptr; }
+    // Its name, title and options of its own (see ProgramInfo).
+    virtual ProgramInfo programInfo() const { return {}; }
 
     static Application* instance();
     const LaunchOptions& options() const { return options_; }

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,49 +12,77 @@
 
 namespace jb {
 
-const char* commandLineUsage() {
-    return "usage: juiceblade [--headless] [--data-dir DIR] [--resources DIR] [--seed N] [--scene NAME]\n"
-           "                  [--frames N] [--input FILE] [--screenshot FILE[@FRAME]]... [--report FILE]\n"
-           "                  [--autoplay[=casual]] [--analytics URL] [--clock \"YYYY-MM-DD HH:MM:SS\"]\n"
-           "                  [--renderer pixman|sdl|gles2] [--fixed-step] [--language en|zh] [--verbose]\n"
-           "                  [--help] [--version]\n";
-}
+namespace {
+struct OptionLine {
+    std::string synopsis;  // "--seed N"
+    std::string meaning;
+    bool repeatable = false;
+};
 
-std::string commandLineHelp(const char* scenes) {
-    const std::string scene = std::string("where to start: ") + (scenes ? scenes : "a scene of the program");
-    // One line per option, in the order of the synopsis.
-    const char* const kOptions[][2] = {
+// "--screenshot" of "--screenshot FILE[@FRAME]", "--renderer" of "--renderer pixman|sdl|gles2".
+std::string optionName(const std::string& synopsis) { return synopsis.substr(0, synopsis.find_first_of(" [")); }
+
+// The engine's options and the program's, in the order of the synopsis.
+std::vector<OptionLine> optionLines(const ProgramInfo& program, const char* scenes = nullptr) {
+    std::vector<OptionLine> lines = {
         {"--headless", "no window: software drawing into 480 x 320, no audio device, 1/60 s a frame"},
         {"--data-dir DIR", "where the save and settings live (default: the per-user data folder)"},
         {"--resources DIR", "the game's assets (default: Resources/ beside the binary or in the source)"},
         {"--seed N", "seed the random generator with N instead of the clock"},
-        {"--scene NAME", scene.c_str()},
+        {"--scene NAME", std::string("where to start: ") + (scenes ? scenes : "a scene of the program")},
         {"--frames N", "end after N frames"},
         {"--input FILE", "replay input events from FILE (\"FRAME EVENT ARGS\" lines)"},
-        {"--screenshot FILE[@FRAME]", "write frame FRAME (default: the last) as PNG; may be repeated"},
+        {"--screenshot FILE[@FRAME]", "write frame FRAME (default: the last) as PNG; may be repeated", true},
         {"--report FILE", "write a JSON report of the run at exit"},
-        {"--autoplay[=casual]", "a bot plays the running fight (casual: late and often missing)"},
-        {"--analytics URL", "base URL of the analytics server (default: telemetry off)"},
         {"--clock \"YYYY-MM-DD HH:MM:SS\"", "the wall clock the game reads starts at this local time"},
         {"--renderer pixman|sdl|gles2", "draw with pixman, SDL or (in a window) SDL on OpenGL ES 2 (default: pixman headless; a window the GPU, or pixman if its GL runs on the CPU)"},
         {"--fixed-step", "a window advances exactly 1/60 s a frame, as headless does"},
-        {"--language en|zh", "the language of the texts (default: the locale's, Chinese for zh*, else English)"},
         {"--verbose", "also print the course of things on stderr (requests, platform log); default: problems only"},
         {"--help", "print this help and exit"},
         {"--version", "print the version and exit"},
     };
-    std::string text = commandLineUsage();
+    for (const ProgramOption& option : program.options) {
+        auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const OptionLine& line) { return optionName(line.synopsis) == option.after; });
+        assert(at != lines.end() && "a program option follows an option of the list");
+        lines.insert(at == lines.end() ? at : at + 1, {option.name + option.argument, option.meaning});
+    }
+    return lines;
+}
+}  // namespace
+
+std::string commandLineUsage(const ProgramInfo& program) {
+    // Greedy lines of at most 100 columns, continued under the first option.
+    constexpr size_t kWidth = 100;
+    const std::string start = "usage: " + program.name;
+    const std::string indent(start.size() + 1, ' ');
+    std::string text, line = start;
+    for (const OptionLine& option : optionLines(program)) {
+        std::string item = "[" + option.synopsis + "]";
+        if (option.repeatable) item += "...";
+        if (line.size() > indent.size() && line.size() + 1 + item.size() > kWidth) {
+            text += line + "\n";
+            line = indent + item;
+        } else {
+            line += " " + item;
+        }
+    }
+    return text + line + "\n";
+}
+
+std::string commandLineHelp(const ProgramInfo& program, const char* scenes) {
+    std::string text = commandLineUsage(program);
     text += "\noptions:\n";
-    for (const auto& [option, meaning] : kOptions) {
-        std::string line = std::string("  ") + option;
+    for (const OptionLine& option : optionLines(program, scenes)) {
+        std::string line = "  " + option.synopsis;
         line.resize(std::max<size_t>(line.size() + 2, 34), ' ');
-        text += line + meaning + "\n";
+        text += line + option.meaning + "\n";
     }
     text += "\nexit status: 0 done, 1 a failure at run time, 2 a bad command line or input file\n";
     return text;
 }
 
-const char* versionText() { return "juiceblade " JB_VERSION "\n"; }
+std::string versionText(const ProgramInfo& program) { return program.name + " " JB_VERSION "\n"; }
 
 std::string printable(const std::string& text, size_t max) {
     auto escape = [](std::string& out, unsigned char c) {
@@ -88,6 +117,12 @@ std::string printable(const std::string& text, size_t max) {
 }
 
 namespace {
+const ProgramOption* programOption(const ProgramInfo& program, const std::string& name) {
+    for (const ProgramOption& option : program.options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
 bool parseLong(const std::string& text, long& out) {
     if (text.empty()) return false;
     errno = 0;
@@ -99,7 +134,8 @@ bool parseLong(const std::string& text, long& out) {
 }
 }  // namespace
 
-CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std::string& error) {
+CommandLineResult parseCommandLine(int argc, char** argv, const ProgramInfo& program, LaunchOptions& o,
+                                   std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name = arg, value;
@@ -179,17 +215,6 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
             o.screenshots.emplace_back(v, frame);
         } else if (name == "--report") {
             if (!take(o.reportFile)) return CommandLineResult::Error;
-        } else if (name == "--autoplay") {
-            if (!inlineValue) {
-                o.autoplay = "on";
-            } else if (value == "casual") {
-                o.autoplay = "casual";
-            } else {
-                error = "--autoplay takes no value or =casual";
-                return CommandLineResult::Error;
-            }
-        } else if (name == "--analytics") {
-            if (!take(o.analyticsUrl)) return CommandLineResult::Error;
         } else if (name == "--clock") {
             std::string v;
             if (!take(v)) return CommandLineResult::Error;
@@ -204,14 +229,22 @@ CommandLineResult parseCommandLine(int argc, char** argv, LaunchOptions& o, std:
                 error = "--renderer takes pixman, sdl or gles2, not '" + printable(o.renderer) + "'";
                 return CommandLineResult::Error;
             }
-        } else if (name == "--language") {
-            if (!take(o.language)) return CommandLineResult::Error;
-            if (o.language != "en" && o.language != "zh") {
-                error = "--language takes en or zh, not '" + printable(o.language) + "'";
-                return CommandLineResult::Error;
-            }
         } else if (name == "--verbose" && !inlineValue) {
             o.verbose = true;
+        } else if (const ProgramOption* option = programOption(program, name)) {
+            const bool takesValue = !option->argument.empty() && option->argument[0] == ' ';
+            const bool optionalValue = !option->argument.empty() && option->argument[0] == '[';
+            if (!takesValue && !optionalValue && inlineValue) {
+                error = "unknown option " + printable(arg);
+                return CommandLineResult::Error;
+            }
+            std::string given;
+            if (takesValue && !take(given)) return CommandLineResult::Error;
+            if (optionalValue && inlineValue) given = value;
+            const bool hasValue = takesValue || inlineValue;
+            std::string kept = given;
+            if (option->check && !option->check(hasValue, given, kept, error)) return CommandLineResult::Error;
+            o.programOptions[option->name] = kept;
         } else {
             error = "unknown option " + printable(arg);
             return CommandLineResult::Error;

@@ -24,7 +24,6 @@ namespace jb {
 namespace {
 
 const char kTemporaryMark[] = ".tmp-";
-const char kLockName[] = "juiceblade.lock";
 
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -126,11 +125,16 @@ void FileUtils::setWritablePath(const std::string& dir) {
         log("can not create writable folder: %s (%s)", writablePath_.c_str(), std::strerror(errno));
 }
 
+void FileUtils::setProgramName(const std::string& name, const std::string& title) {
+    programName_ = name;
+    programTitle_ = title;
+}
+
 std::string FileUtils::getWritablePath() {
     if (writablePath_.empty()) {
         dropUnusableFolderVariable("XDG_DATA_HOME");
         dropUnusableFolderVariable("HOME");
-        if (char* pref = SDL_GetPrefPath("", "juiceblade")) {
+        if (char* pref = SDL_GetPrefPath("", programName_.c_str())) {
             writablePath_ = withSlash(pref);
             SDL_free(pref);
         } else {
@@ -146,7 +150,7 @@ std::string FileUtils::getWritablePath() {
 bool FileUtils::lockWritablePath(std::string& error) {
     const std::string folder = getWritablePath();
     if (lockFd_ >= 0) return true;
-    const std::string path = folder + kLockName;
+    const std::string path = folder + programName_ + ".lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, newFileMode());
     const int refused = errno;
     // flock needs no write access: a lock file the player made read-only still locks.
@@ -164,7 +168,7 @@ bool FileUtils::lockWritablePath(std::string& error) {
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
-        error = held ? "the data folder " + folder + " is in use by another running Juice Blade"
+        error = held ? "the data folder " + folder + " is in use by another running " + programTitle_
                      : "can not lock the data folder " + folder + " (" + std::strerror(errno) + ")";
         ::close(fd);
         return false;

@@ -15,14 +15,18 @@ public:
     void setResourceRoot(const std::string& dir);
     const std::string& resourceRoot() const { return resourceRoot_; }
     void setWritablePath(const std::string& dir);       // created if missing; drops the lock
-    // SDL's per-user preference folder for "juiceblade" unless set (an empty or relative
+    // The program's name (its preference folder and lock file) and title (messages); set before
+    // the writable folder is first asked for.
+    void setProgramName(const std::string& name, const std::string& title);
+    // SDL's per-user preference folder for the program's name unless set (an empty or relative
     // XDG_DATA_HOME or HOME counts as unset; with neither, the working folder).
     std::string getWritablePath();
 
-    // Takes the advisory lock "juiceblade.lock" of the writable folder for the life of the
-    // process, then removes temporary files that a killed save left there. A lock file without
-    // write permission is locked through a read-only open. False with the reason when another
-    // process holds the lock, the lock file can not be opened or the folder can not take one.
+    // Takes the advisory lock "NAME.lock" (the program's name) of the writable folder for the
+    // life of the process, then removes temporary files that a killed save left there. A lock
+    // file without write permission is locked through a read-only open. False with the reason
+    // when another process holds the lock, the lock file can not be opened or the folder can not
+    // take one.
     bool lockWritablePath(std::string& error);
 
     // A relative path is looked up under the resource root; an absolute one is used as it is.
@@ -49,6 +53,8 @@ private:
     int lockFd_ = -1;
     std::string resourceRoot_;
     std::string writablePath_;
+    std::string programName_ = "program";
+    std::string programTitle_ = "Program";
 };
 
 }  // namespace jb

@@ -16,11 +16,28 @@
 using namespace jb;
 
 namespace {
+// A program with options of its own: a switch with an optional value and a plain value.
+ProgramInfo testProgram() {
+    ProgramInfo program;
+    program.name = "tester";
+    program.options = {
+        {"--bot", "[=lazy]", "a bot plays", "--report",
+         [](bool given, const std::string& value, std::string& kept, std::string& error) {
+             if (!given) kept = "on";
+             if (!given || value == "lazy") return true;
+             error = "--bot takes no value or =lazy";
+             return false;
+         }},
+        {"--server", " URL", "where to report", "--bot", nullptr},
+    };
+    return program;
+}
+
 CommandLineResult parse(std::vector<std::string> args, LaunchOptions& options, std::string& error) {
-    args.insert(args.begin(), "juiceblade");
+    args.insert(args.begin(), "tester");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
-    return parseCommandLine(int(argv.size()), argv.data(), options, error);
+    return parseCommandLine(int(argv.size()), argv.data(), testProgram(), options, error);
 }
 }  // namespace
 
@@ -29,7 +46,7 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     std::string error;
     ASSERT_EQ(parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed", "42", "--scene", "level:3",
                      "--frames", "120", "--input", "in.txt", "--screenshot", "a.png@60", "--screenshot", "b.png",
-                     "--report", "r.json", "--autoplay=casual", "--analytics", "http://localhost:1", "--renderer", "sdl",
+                     "--report", "r.json", "--bot=lazy", "--server", "http://localhost:1", "--renderer", "sdl",
                      "--fixed-step"},
                     o, error),
               CommandLineResult::Run)
@@ -44,8 +61,8 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
     EXPECT_EQ(o.inputFile, "in.txt");
     EXPECT_EQ(o.screenshots, (std::vector<std::pair<std::string, long>>{{"a.png", 60}, {"b.png", -1}}));
     EXPECT_EQ(o.reportFile, "r.json");
-    EXPECT_EQ(o.autoplay, "casual");
-    EXPECT_EQ(o.analyticsUrl, "http://localhost:1");
+    EXPECT_EQ(o.programValue("--bot"), "lazy");
+    EXPECT_EQ(o.programValue("--server"), "http://localhost:1");
     EXPECT_EQ(o.renderer, "sdl");
     EXPECT_TRUE(o.fixedStep);
     LaunchOptions plain;
@@ -56,7 +73,7 @@ TEST(CommandLine, ReadsEveryOptionOfTheContract) {
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--seed", "1x"},
-        {"--screenshot", "a.png@"}, {"--autoplay=fast"}, {"stray"}, {"--headless=yes"},
+        {"--screenshot", "a.png@"}, {"--bot=fast"}, {"--server"}, {"stray"}, {"--headless=yes"},
         {"--renderer", "opengl"}, {"--renderer"}, {"--fixed-step=1"}, {"--data-dir", ""}, {"--data-dir="},
     };
     for (const auto& args : bad) {
@@ -69,6 +86,30 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     std::string error;
     EXPECT_EQ(parse({"--help"}, o, error), CommandLineResult::Help);
     EXPECT_EQ(parse({"--version"}, o, error), CommandLineResult::Version);
+}
+
+TEST(CommandLine, TheProgramsOptionsStandWhereItPutsThem) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_EQ(parse({"--bot"}, o, error), CommandLineResult::Run) << error;
+    EXPECT_EQ(o.programValue("--bot"), "on");
+    EXPECT_EQ(o.programValue("--server"), "");
+    EXPECT_EQ(parse({"--bot=fast"}, o, error), CommandLineResult::Error);
+    EXPECT_EQ(error, "--bot takes no value or =lazy");
+
+    const std::string usage = commandLineUsage(testProgram());
+    EXPECT_EQ(usage.rfind("usage: tester [--headless] ", 0), 0u) << usage;
+    EXPECT_LT(usage.find("[--report FILE]"), usage.find("[--bot[=lazy]]")) << usage;
+    EXPECT_LT(usage.find("[--bot[=lazy]]"), usage.find("[--server URL]")) << usage;
+    EXPECT_LT(usage.find("[--server URL]"), usage.find("[--clock")) << usage;
+    size_t start = 0;
+    for (size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 100u) << usage;
+    const std::string help = commandLineHelp(testProgram());
+    EXPECT_LT(help.find("  --report FILE"), help.find("  --bot[=lazy]"));
+    EXPECT_LT(help.find("  --bot[=lazy]"), help.find("  --server URL"));
+    EXPECT_LT(help.find("  --server URL"), help.find("  --clock"));
+    EXPECT_EQ(versionText(testProgram()).rfind("tester ", 0), 0u);
 }
 
 TEST(CommandLine, ErrorsShowOutsideInputEscapedAndCut) {

@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "GameApp.h"
 #include "GameTestSupport.h"
@@ -7,6 +9,7 @@
 #include "Survival/PauseLayer.h"
 #include "Survival/SurvivalLayer.h"
 #include "ToolsFun/ToolsFun.h"
+#include "app/CommandLine.h"
 #include "app/Director.h"
 #include "audio/AudioEngine.h"
 #include "app/CommandLine.h"
@@ -44,7 +47,7 @@ TEST_F(GameAppTest, LaunchRunsTheLogoSceneWhichStartsTheProfileAndTheClock) {
     jb::LaunchOptions options;
     options.seedGiven = true;
     options.seed = 1234;
-    options.language = "zh";
+    options.programOptions["--language"] = "zh";
     app().setOptions(options);
     ASSERT_TRUE(app().applicationDidFinishLaunching());
     const long firstDraw = lrand48();
@@ -119,6 +122,41 @@ TEST_F(GameAppTest, TheLanguageIsTheOptionsElseTheDevicesElseTheLocales) {
     }
     JniCall::setDeviceLanguage("");
     for (const Saved& s : saved) put(s.name, s.set ? s.value.c_str() : nullptr);
+}
+
+// The game's own options, read by the engine's parser from the game's table.
+TEST_F(GameAppTest, TheGamesOptionsAreReadAndCheckedThroughItsTable) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* option;
+        const char* kept;  // or the error line
+    };
+    const Case cases[] = {
+        {{"--autoplay"}, true, "--autoplay", "on"},
+        {{"--autoplay=casual"}, true, "--autoplay", "casual"},
+        {{"--analytics", "http://127.0.0.1:9"}, true, "--analytics", "http://127.0.0.1:9"},
+        {{"--language=zh"}, true, "--language", "zh"},
+        {{"--autoplay=fast"}, false, "", "--autoplay takes no value or =casual"},
+        {{"--language", "fr\x1b"}, false, "", "--language takes en or zh, not 'fr\\x1b'"},
+        {{"--analytics"}, false, "", "--analytics needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"juiceblade"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        jb::LaunchOptions options;
+        std::string error;
+        const auto result = jb::parseCommandLine(int(argv.size()), argv.data(), app().programInfo(), options, error);
+        if (c.ok) {
+            EXPECT_EQ(result, jb::CommandLineResult::Run) << c.args[0] << ": " << error;
+            EXPECT_EQ(options.programValue(c.option), c.kept) << c.args[0];
+        } else {
+            EXPECT_EQ(result, jb::CommandLineResult::Error) << c.args[0];
+            EXPECT_EQ(error, c.kept) << c.args[0];
+        }
+    }
 }
 
 TEST_F(GameAppTest, BackgroundAddsTheForegroundSecondsAndSaves) {
@@ -245,7 +283,7 @@ TEST(GameAppScenes, TheSceneOptionTakesTheGamesScenesAndHelpNamesEveryOne) {
         {"level:-1", false, ""},      {"level:1x", false, ""},        {"level:", false, ""},
         {"level:99999999999", false, ""}, {"Menu", false, ""},        {"bogus", false, ""},
     };
-    const std::string help = jb::commandLineHelp(app().sceneHelp());
+    const std::string help = jb::commandLineHelp(app().programInfo(), app().sceneHelp());
     const size_t at = help.find("\n  --scene NAME");
     ASSERT_NE(at, std::string::npos) << help;
     const std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);

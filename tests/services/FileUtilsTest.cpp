@@ -20,7 +20,11 @@ namespace {
 
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = jbtest::makeTempFolder(); }
+    void SetUp() override {
+        dir_ = jbtest::makeTempFolder();
+        // The folder and lock names, and the messages, come from the program.
+        jb::FileUtils::instance().setProgramName("tester", "Tester");
+    }
     void TearDown() override { jbtest::removeFolder(dir_); }
     std::string dir_;
 };
@@ -154,7 +158,7 @@ TEST_F(FileUtilsTest, RelativeFoldersAreMadeAbsoluteOnce) {
 }
 
 // The preference folder follows the XDG rule: an empty or relative XDG_DATA_HOME (or HOME) is
-// unset, so the save never lands at "/juiceblade".
+// unset, so the save never lands at "/tester".
 TEST_F(FileUtilsTest, EmptyOrRelativeFolderVariablesCountAsUnset) {
     struct Case {
         bool xdgSet;
@@ -164,10 +168,10 @@ TEST_F(FileUtilsTest, EmptyOrRelativeFolderVariablesCountAsUnset) {
     };
     const std::string home = dir_ + "home";
     const std::vector<Case> cases = {
-        {false, "", home, home + "/.local/share/juiceblade/"},
-        {true, "", home, home + "/.local/share/juiceblade/"},
-        {true, "data", home, home + "/.local/share/juiceblade/"},
-        {true, dir_ + "xdg", home, dir_ + "xdg/juiceblade/"},
+        {false, "", home, home + "/.local/share/tester/"},
+        {true, "", home, home + "/.local/share/tester/"},
+        {true, "data", home, home + "/.local/share/tester/"},
+        {true, dir_ + "xdg", home, dir_ + "xdg/tester/"},
         {true, "", "", dir_},
     };
     jb::FileUtils& files = jb::FileUtils::instance();
@@ -208,13 +212,13 @@ TEST_F(FileUtilsTest, TheDataFolderIsHeldByOneProcess) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     EXPECT_EQ(byte, 'y');
-    EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml", "juiceblade.lock", "notes.tmp-draft"}));
+    EXPECT_EQ(folderEntries(dir_), (std::vector<std::string>{"config.xml", "notes.tmp-draft", "tester.lock"}));
 
     jb::FileUtils& files = jb::FileUtils::instance();
     files.setWritablePath(dir_);
     std::string error;
     EXPECT_FALSE(files.lockWritablePath(error));
-    EXPECT_EQ(error, "the data folder " + dir_ + " is in use by another running Juice Blade");
+    EXPECT_EQ(error, "the data folder " + dir_ + " is in use by another running Tester");
 
     ASSERT_EQ(write(finish[1], "x", 1), 1);
     int status = 0;
@@ -232,7 +236,7 @@ TEST_F(FileUtilsTest, ALockFileWithoutWritePermissionStillLocks) {
         bool locks;
         std::string error;
     };
-    const std::string lock = dir_ + "juiceblade.lock";
+    const std::string lock = dir_ + "tester.lock";
     const Case cases[] = {
         {"read-only lock file", 0444, 0700, true, ""},
         {"read-only lock file in a read-only folder", 0444, 0500, true, ""},
