@@ -46,8 +46,9 @@ bool Texture2D::picturesHalved() {
 bool Texture2D::canHalve(const Image& image, const std::string& key) {
     if (key.empty()) return false;
     if (image.width % 2 != 0 || image.height % 2 != 0) {
-        log("picture %s: %dx%d has an odd side, so no half-size copy; drawn at full size", key.c_str(), image.width,
-            image.height);
+        // The picture still shows right, so this is a note for whoever makes pictures, not a fault.
+        debugLog("picture %s: %dx%d has an odd side, so no half-size copy; drawn at full size", key.c_str(),
+                 image.width, image.height);
         return false;
     }
     return true;
