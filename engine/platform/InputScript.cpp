@@ -7,6 +7,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/XmlText.h"
+
 namespace jb {
 
 namespace {
@@ -14,15 +16,13 @@ namespace {
 constexpr long kMaxFrame = 2000000000;
 constexpr size_t kMaxEvents = 1000000;
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
-
 // The first two words of a line and where the second one ends.
 void firstWords(const std::string& line, std::string& first, std::string& second, size_t& secondEnd) {
     size_t i = 0;
     auto word = [&](std::string& out) {
-        while (i < line.size() && isSpace(line[i])) ++i;
+        while (i < line.size() && isXmlSpace(line[i])) ++i;
         const size_t start = i;
-        while (i < line.size() && !isSpace(line[i])) ++i;
+        while (i < line.size() && !isXmlSpace(line[i])) ++i;
         out = line.substr(start, i - start);
     };
     word(first);
@@ -140,8 +140,8 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
         } else if (event == "key") {
             std::string name;
             std::getline(words, name);
-            while (!name.empty() && isSpace(name.front())) name.erase(0, 1);
-            while (!name.empty() && isSpace(name.back())) name.pop_back();
+            while (!name.empty() && isXmlSpace(name.front())) name.erase(0, 1);
+            while (!name.empty() && isXmlSpace(name.back())) name.pop_back();
             if (name.empty()) return fail("key needs NAME");
             if (!readKey(name, e.key, e.mods)) return fail("unknown key '" + name + "'");
             e.type = InputEvent::Type::Key;

@@ -241,7 +241,7 @@ TEST(InputScript, ExpandsSwipesAndKeepsFrameOrder) {
                                  "10 swipe 0 0 30 60 3\n"
                                  "5 down 1 7 8   # another finger\n"
                                  "\n"
-                                 "20 back\n20 background\n21 foreground\n30 quit\n",
+                                 "20 back\n20 background\n21 foreground\n22 device-reset\n22 targets-reset\n30 quit\n",
                                  events, error))
         << error;
     using T = InputEvent::Type;
@@ -249,7 +249,8 @@ TEST(InputScript, ExpandsSwipesAndKeepsFrameOrder) {
     for (const InputEvent& e : events) kinds.emplace_back(e.frame, e.type);
     EXPECT_EQ(kinds, (std::vector<std::pair<long, T>>{{5, T::Down}, {10, T::Down}, {11, T::Move}, {12, T::Move},
                                                       {13, T::Move}, {13, T::Up}, {20, T::Back}, {20, T::Background},
-                                                      {21, T::Foreground}, {30, T::Quit}}));
+                                                      {21, T::Foreground}, {22, T::DeviceReset},
+                                                      {22, T::TargetsReset}, {30, T::Quit}}));
     EXPECT_FLOAT_EQ(events[2].x, 10);
     EXPECT_FLOAT_EQ(events[2].y, 20);
     EXPECT_FLOAT_EQ(events[4].x, 30);
