@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "base/Plist.h"
+#include "formats/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (jb::setLogQuiet(true), true);

@@ -12,7 +12,7 @@
 
 #include "base/Log.h"
 #include "base/Report.h"
-#include "base/XmlText.h"
+#include "formats/XmlText.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
 

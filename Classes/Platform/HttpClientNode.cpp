@@ -9,7 +9,7 @@
 #include "GameData/GameConfigData.h"
 #include "Platform/JniCall.h"
 #include "base/Log.h"
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 #include "platform/HttpClient.h"
 #include "platform/UserDefault.h"
 

@@ -6,7 +6,7 @@
 
 #include "Platform/JniCall.h"
 #include "base/Log.h"
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 
 namespace {
 

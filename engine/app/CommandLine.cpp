@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 #include "platform/Clock.h"
 
 namespace jb {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/Director.h"
-#include "base/Base64.h"
+#include "formats/Base64.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "render/Image.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Plist.h"
+#include "formats/Plist.h"
 #include "base/Types.h"
 #include "render/Renderer.h"
 #include "render/Texture2D.h"

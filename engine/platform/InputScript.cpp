@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "base/XmlText.h"
+#include "formats/XmlText.h"
 
 namespace jb {
 

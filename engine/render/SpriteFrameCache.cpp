@@ -4,7 +4,7 @@
 
 #include "app/Director.h"
 #include "base/Log.h"
-#include "base/Plist.h"
+#include "formats/Plist.h"
 #include "render/TextureCache.h"
 
 namespace jb {

@@ -7,7 +7,7 @@
 
 #include "app/Director.h"
 #include "base/Log.h"
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 #include "platform/FileUtils.h"
 #include "render/TextureCache.h"
 

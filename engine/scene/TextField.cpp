@@ -4,7 +4,7 @@
 
 #include "app/Director.h"
 #include "base/Log.h"
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 #include "scene/LabelBMFont.h"
 #include "scene/Layer.h"
 

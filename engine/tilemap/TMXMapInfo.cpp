@@ -9,9 +9,9 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
-#include "base/Base64.h"
+#include "formats/Base64.h"
 #include "base/Log.h"
-#include "base/XmlText.h"
+#include "formats/XmlText.h"
 #include "platform/FileUtils.h"
 
 namespace jb {

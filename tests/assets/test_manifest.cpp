@@ -10,8 +10,8 @@
 #include <set>
 
 #include "asset_files.h"
-#include "base/Plist.h"
-#include "base/Utf8.h"
+#include "formats/Plist.h"
+#include "formats/Utf8.h"
 #include "tilemap/TMXMapInfo.h"
 
 using namespace assets;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // textures are both beside them and embedded.
 #include <gtest/gtest.h>
 
-#include "base/Base64.h"
-#include "base/Plist.h"
+#include "formats/Base64.h"
+#include "formats/Plist.h"
 
 #include <zlib.h>
 

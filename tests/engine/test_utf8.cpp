@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "FxFixture.h"
-#include "base/Plist.h"
+#include "formats/Plist.h"
 #include "fx/ParticlePresets.h"
 #include "fx/ParticleSystem.h"
 #include "scene/Layer.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Plist.h"
+#include "formats/Plist.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Plist.h"
+#include "formats/Plist.h"
 #include "platform/FileUtils.h"
 #include "ServiceTestSupport.h"
 

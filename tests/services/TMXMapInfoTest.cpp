@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "base/Base64.h"
+#include "formats/Base64.h"
 #include "tilemap/TMXMapInfo.h"
 #include "ServiceTestSupport.h"
 

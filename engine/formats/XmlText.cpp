@@ -1,4 +1,4 @@
-#include "base/XmlText.h"
+#include "formats/XmlText.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "base/Plist.h"
+#include "formats/Plist.h"
 
 #include <cassert>
 #include <cerrno>
@@ -11,9 +11,9 @@
 
 #include <tinyxml2.h>
 
-#include "base/Base64.h"
+#include "formats/Base64.h"
 #include "base/Log.h"
-#include "base/XmlText.h"
+#include "formats/XmlText.h"
 #include "platform/FileUtils.h"
 
 namespace jb {

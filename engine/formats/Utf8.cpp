@@ -1,4 +1,4 @@
-#include "base/Utf8.h"
+#include "formats/Utf8.h"
 
 namespace jb::utf8 {
 

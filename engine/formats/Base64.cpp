@@ -1,6 +1,6 @@
-#include "base/Base64.h"
+#include "formats/Base64.h"
 
-#include "base/XmlText.h"
+#include "formats/XmlText.h"
 
 namespace jb {
 
