@@ -100,16 +100,9 @@ backwards=0
 grew=0
 leftovers=0
 last=0
-for ((k = 1; k <= kills; k++)); do
-  "$bin" --headless --data-dir "$data" --input "$out/saves.txt" 2> /dev/null & pid=$!
-  pids=("$pid")
-  # 5 ms to the window's end: the start-up (reading the save, the first frames), then saves every
-  # 7 frames.
-  delay=$((RANDOM % window + 5))
-  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
-  kill -KILL "$pid" 2> /dev/null || true
-  wait "$pid" 2> /dev/null || true
-  compgen -G "$data/config.xml.tmp-*" > /dev/null && midSave=$((midSave + 1))
+# After a kill: the save must read, and its play time never go back (it grows in most rounds).
+note_save() {
+  local state played
   state="$(save "$data/config.xml")"
   played="${state#* }"
   if [ "$state" = "unreadable" ]; then
@@ -120,6 +113,19 @@ for ((k = 1; k <= kills; k++)); do
     [ "$played" -gt "$last" ] && grew=$((grew + 1))
     last="$played"
   fi
+}
+
+for ((k = 1; k <= kills; k++)); do
+  "$bin" --headless --data-dir "$data" --input "$out/saves.txt" 2> /dev/null & pid=$!
+  pids=("$pid")
+  # 5 ms to the window's end: the start-up (reading the save, the first frames), then saves every
+  # 7 frames.
+  delay=$((RANDOM % window + 5))
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+  kill -KILL "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+  compgen -G "$data/config.xml.tmp-*" > /dev/null && midSave=$((midSave + 1))
+  note_save
 done
 pids=()
 # The next start clears what the kills left behind.
@@ -148,16 +154,7 @@ for ((k = 1; k <= botKills; k++)); do
   sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
   kill -KILL "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
-  state="$(save "$data/config.xml")"
-  played="${state#* }"
-  if [ "$state" = "unreadable" ]; then
-    broken=$((broken + 1))
-  elif [ "$played" -lt "$last" ]; then
-    backwards=$((backwards + 1))
-  else
-    [ "$played" -gt "$last" ] && grew=$((grew + 1))
-    last="$played"
-  fi
+  note_save
 done
 pids=()
 entered="$(/usr/bin/python3 -c '
