@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -83,6 +84,19 @@ struct AffineTransform {
         if (det == 0) return {};
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+    // The axis-aligned box around the rectangle (0, 0, size) once transformed.
+    Rect boundsOf(Size size) const {
+        const Vec2 p[4] = {apply({0, 0}), apply({size.width, 0}), apply({0, size.height}),
+                           apply({size.width, size.height})};
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (const Vec2& q : p) {
+            x0 = std::min(x0, q.x);
+            x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y);
+            y1 = std::max(y1, q.y);
+        }
+        return Rect(x0, y0, x1 - x0, y1 - y0);
     }
 };
 

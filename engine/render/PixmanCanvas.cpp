@@ -376,7 +376,7 @@ void PixmanCanvas::compose(int op, pixman_image_t* picture, bool white, Color4B 
     pixman_image_composite32(pixman_op_t(op), source, mask, target_, sx, sy, mx, my, box.x0, box.y0, w, h);
 }
 
-PixmanCanvas::Box PixmanCanvas::rasterise(const Vertex* v, int count) {
+PixmanCanvas::Box PixmanCanvas::verticesBox(const Vertex* v, int count) const {
     float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
     for (int i = 1; i < count; ++i) {
         minX = std::min(minX, v[i].x);
@@ -384,7 +384,11 @@ PixmanCanvas::Box PixmanCanvas::rasterise(const Vertex* v, int count) {
         minY = std::min(minY, v[i].y);
         maxY = std::max(maxY, v[i].y);
     }
-    Box box = targetBox(minX, minY, maxX, maxY);
+    return targetBox(minX, minY, maxX, maxY);
+}
+
+PixmanCanvas::Box PixmanCanvas::rasterise(const Vertex* v, int count) {
+    Box box = verticesBox(v, count);
     if (box.empty() || !ensureScratch()) return {0, 0, 0, 0};
     auto* bits = reinterpret_cast<uint8_t*>(pixman_image_get_data(coverage_));
     const int stride = pixman_image_get_stride(coverage_);
@@ -403,16 +407,7 @@ PixmanCanvas::Box PixmanCanvas::rasterise(const Vertex* v, int count) {
     return box;
 }
 
-bool PixmanCanvas::reaches(const Vertex* v, int count) const {
-    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-    for (int i = 1; i < count; ++i) {
-        minX = std::min(minX, v[i].x);
-        maxX = std::max(maxX, v[i].x);
-        minY = std::min(minY, v[i].y);
-        maxY = std::max(maxY, v[i].y);
-    }
-    return !targetBox(minX, minY, maxX, maxY).empty();
-}
+bool PixmanCanvas::reaches(const Vertex* v, int count) const { return !verticesBox(v, count).empty(); }
 
 void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend) {
     const pixman_op_t op = toOp(blend);

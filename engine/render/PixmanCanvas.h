@@ -74,6 +74,8 @@ private:
         bool empty() const { return x1 <= x0 || y1 <= y0; }
     };
     Box targetBox(float minX, float minY, float maxX, float maxY) const;
+    // The target pixels the vertices' bounding box covers.
+    Box verticesBox(const Vertex* vertices, int count) const;
     pixman_image_t* solid(Color4B premultiplied, bool componentAlpha);
     bool ensureScratch();
     // picture times colour composited with op onto the target over box, through mask if given;

@@ -20,20 +20,7 @@ Rect overlap(const Rect& a, const Rect& b) {
 
 bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
 
-Rect worldBox(const Node& node) {
-    const AffineTransform t = node.nodeToWorldTransform();
-    const Size size = node.getContentSize();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({0, size.height}),
-                             t.apply({size.width, size.height})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
+Rect worldBox(const Node& node) { return node.nodeToWorldTransform().boundsOf(node.getContentSize()); }
 
 // Mirrors Node::visit: children below zero, the node itself, then the rest.
 void collect(Node* node, Rect view, std::vector<std::string>& out) {
