@@ -1,4 +1,6 @@
 #pragma once
+
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -162,6 +164,8 @@ public:
     const int* getStarThresholds() const { return m_starScore; }
     jb::Node* getCrazyNode() const { return m_crazyNode; }
     jb::Sprite* getFreezeTip() const { return m_freezeTip; }
+    jb::Sprite* getCrazyTip() const { return m_crazyTip; }
+    jb::Sprite* getDoubleTip() const { return m_doubleTip; }
     jb::Node* getSwordNode() const { return m_swordNode; }
     // The counters on the dragon and sword buttons.
     const jb::LabelBMFont* getDragonLabel() const { return m_dragonLabel; }
@@ -197,6 +201,10 @@ private:
     void startDouble();
     void stopDouble();
     void bankDoubleScore();
+    // A running mode's banner drops into the first row under the top edge that no other banner
+    // holds, so modes that run together (the dragon's crazy mode and freeze) show every banner.
+    void showModeTip(jb::Sprite* tip);
+    void hideModeTip(jb::Sprite* tip);
 
     // Launches a monster of the fight from a launch description (reference units).
     MonsterSprite* launchMonster(int id, int x, int y, float angle, float speed, int z);
@@ -279,6 +287,7 @@ private:
     jb::Sprite* m_freezeTip = nullptr;
     jb::Node* m_crazyNode = nullptr;
     jb::Sprite* m_crazyTip = nullptr;
+    std::array<jb::Sprite*, 3> m_tipRows{};
     jb::Node* m_swordNode = nullptr;
     jb::Node* m_bossBlinkNode = nullptr;
     jb::LabelBMFont* m_pitayaLabel = nullptr;

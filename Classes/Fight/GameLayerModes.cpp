@@ -1,6 +1,7 @@
 #include "Fight/GameLayer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,25 @@ using namespace gamelayer;
 
 // ----------------------------------------------------------------------------- special modes
 
+void GameLayer::showModeTip(jb::Sprite* tip) {
+    const auto row = std::find(m_tipRows.begin(), m_tipRows.end(), nullptr);
+    // Three modes have banners, so a row is always free.
+    assert(row != m_tipRows.end() && "a mode banner without a free row");
+    if (row == m_tipRows.end()) return;
+    *row = tip;
+    const float y = kModeTipAboveY - kModeTipDrop - kModeTipRowStep * float(row - m_tipRows.begin());
+    tip->stopAllActions();
+    tip->runAction(jb::MoveTo::create(0.5f, jb::Vec2(tip->getPositionX(), ref(0, y).y)));
+}
+
+void GameLayer::hideModeTip(jb::Sprite* tip) {
+    const auto row = std::find(m_tipRows.begin(), m_tipRows.end(), tip);
+    if (row == m_tipRows.end()) return;
+    *row = nullptr;
+    tip->stopAllActions();
+    tip->runAction(jb::MoveTo::create(0.5f, jb::Vec2(tip->getPositionX(), ref(0, kModeTipAboveY).y)));
+}
+
 void GameLayer::updateFreeze(float dt) {
     if (m_freezeTime > 0) {
         if (!m_freezeActive) startFreeze();
@@ -48,7 +68,7 @@ void GameLayer::updateMode(float& time, bool active, void (GameLayer::*start)(),
 
 void GameLayer::startFreeze() {
     m_freezeActive = true;
-    m_freezeTip->runAction(jb::MoveBy::create(0.5f, ref(0, -100)));
+    showModeTip(m_freezeTip);
     m_freezeLayer->setVisible(true);
     if (jb::SpriteBatchNode* ice = jb::SpriteBatchNode::create("fight/freezeEffect/ice.png", 29))
         m_freezeLayer->addChild(ice, 10, kFreezeBatchTag);
@@ -58,7 +78,7 @@ void GameLayer::startFreeze() {
 
 void GameLayer::stopFreeze() {
     m_freezeActive = false;
-    m_freezeTip->runAction(jb::MoveBy::create(0.5f, ref(0, 100)));
+    hideModeTip(m_freezeTip);
     m_freezeLayer->setVisible(false);
     m_freezeLayer->removeChildByTag(kFreezeBatchTag, true);
     unschedule(&GameLayer::showIce);
@@ -82,7 +102,7 @@ void GameLayer::showIce(float) {
 void GameLayer::startCrazy() {
     m_crazyActive = true;
     playEffect(EFFECT_CRAZY);
-    m_crazyTip->runAction(jb::MoveBy::create(0.5f, ref(0, -100)));
+    showModeTip(m_crazyTip);
     m_dragonItem->setEnabled(false);
     // Shown again here: the end of the previous crazy mode hid it.
     m_crazyNode->setVisible(true);
@@ -93,7 +113,7 @@ void GameLayer::startCrazy() {
 
 void GameLayer::stopCrazy() {
     m_crazyActive = false;
-    m_crazyTip->runAction(jb::MoveBy::create(0.5f, ref(0, 100)));
+    hideModeTip(m_crazyTip);
     m_dragonItem->setEnabled(true);
     m_crazyNode->removeChildByTag(kCrazyBatchTag, true);
     m_crazyNode->setVisible(false);
@@ -145,7 +165,7 @@ void GameLayer::showCrazy(float) {
 
 void GameLayer::startDouble() {
     m_doubleActive = true;
-    m_doubleTip->runAction(jb::MoveBy::create(0.5f, ref(0, -100)));
+    showModeTip(m_doubleTip);
     if (m_doubleLabel) m_doubleLabel->setVisible(true);
     showDouble();
 }
@@ -157,7 +177,7 @@ void GameLayer::stopDouble() {
     if (m_doubleLabel) m_doubleLabel->setVisible(false);
     if (m_doubleScore > 0) m_score += m_doubleScore;
     m_doubleScore = 0;
-    m_doubleTip->runAction(jb::MoveBy::create(0.5f, ref(0, 100)));
+    hideModeTip(m_doubleTip);
     m_doubleNode->setVisible(false);
 }
 

@@ -34,6 +34,14 @@ inline constexpr float kPitayaTimeScale = 0.05f;
 inline constexpr float kPitayaCutTime = 0.3f;
 inline constexpr int kBossHitsPerShake = 5;
 
+// Mode banners (reference units): centred, clear of the hero at the left and the score at the
+// right; they wait above the screen, drop 100 into their row, and rows lie a banner's height (48)
+// and a little more apart.
+inline constexpr float kModeTipX = 400;
+inline constexpr float kModeTipAboveY = 547;
+inline constexpr float kModeTipDrop = 100;
+inline constexpr float kModeTipRowStep = 52;
+
 inline constexpr int kFreezeBatchTag = 99;
 inline constexpr int kCrazyBatchTag = 98;
 // Not 99: that is a blade's tag in the same node, and a lookup by tag finds the first match.

@@ -211,7 +211,7 @@ void GameLayer::initDouble() {
         turning->addChild(light);
     }
     m_doubleTip = picture("fight/doubleEffect/doubleTip.png");
-    m_doubleTip->setPosition(ref(430, 547));
+    m_doubleTip->setPosition(ref(kModeTipX, kModeTipAboveY));
     addChild(m_doubleTip, 5);
 }
 
@@ -224,7 +224,7 @@ void GameLayer::initFreeze() {
     background->setPosition(winCentre());
     m_freezeLayer->addChild(background, -1);
     m_freezeTip = picture("fight/freezeEffect/iceTip.png");
-    m_freezeTip->setPosition(ref(580, 547));
+    m_freezeTip->setPosition(ref(kModeTipX, kModeTipAboveY));
     addChild(m_freezeTip, 5);
 }
 
@@ -233,7 +233,7 @@ void GameLayer::initCrazy() {
     m_crazyNode->setPosition(0, 0);
     addChild(m_crazyNode, -8);
     m_crazyTip = picture("fight/starEffect/crazyTip.png");
-    m_crazyTip->setPosition(ref(505, 547));
+    m_crazyTip->setPosition(ref(kModeTipX, kModeTipAboveY));
     addChild(m_crazyTip, 5);
 }
 

@@ -498,3 +498,29 @@ TEST_F(GameLayerTest, AModeTipRestartedInItsFlyOutComesToRestInPlace) {
     run(1);
     EXPECT_NEAR(tip->getPositionY(), above.y, 1e-3);
 }
+
+// Modes that run together (the dragon starts crazy mode and freeze at once) show every banner,
+// whole and apart; a banner that comes later takes the first row a finished one left.
+TEST_F(GameLayerTest, BannersOfModesRunningTogetherStayApart) {
+    GameLayer* fight = startFight();
+    const float top = jb::Director::getInstance()->getWinSize().height;
+    auto box = [](const jb::Sprite* tip) { return tip->nodeToWorldTransform().boundsOf(tip->getContentSize()); };
+    cut(fight, 14);
+    cut(fight, 13);
+    cut(fight, 15);
+    run(1.5);
+    ASSERT_TRUE(fight->isFreezeActive() && fight->isCrazyActive() && fight->isDoubleActive());
+    const jb::Sprite* tips[] = {fight->getFreezeTip(), fight->getCrazyTip(), fight->getDoubleTip()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(box(tips[i]).maxY(), top) << i;
+        for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(box(tips[i]).intersects(box(tips[j]))) << i << " and " << j;
+    }
+    const float freezeRow = tips[0]->getPositionY();
+    for (int i = 0; i < 2400 && (fight->isFreezeActive() || fight->isCrazyActive()); ++i) step();
+    ASSERT_TRUE(fight->isDoubleActive());
+    cut(fight, 13);
+    run(1.5);
+    ASSERT_TRUE(fight->isCrazyActive());
+    EXPECT_NEAR(tips[1]->getPositionY(), freezeRow, 1e-3);
+    EXPECT_FALSE(box(tips[1]).intersects(box(tips[2])));
+}
