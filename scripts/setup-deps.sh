@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libtinyxml2-dev
       libpixman-1-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libmicrohttpd-dev libsqlite3-dev zlib1g-dev
-      libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless xvfb xdotool jq)
+      libgtest-dev libgmock-dev libbenchmark-dev default-jdk-headless xvfb xdotool jq time)
 # OpenGL ES 2 and EGL on Mesa, for windows drawn with --renderer gles2 (also under Xvfb).
 pkgs+=(libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri)
 # Level tool and armature generator: numpy and PIL for /usr/bin/python3, Tiled for the maps' round trip.
