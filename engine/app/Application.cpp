@@ -55,12 +55,17 @@ bool isDirectory(const std::string& path) {
 }
 
 std::string defaultResourceRoot() {
+#ifdef __ANDROID__
+    // The APK's assets: SDL's file reader opens relative paths there.
+    return "";
+#else
     if (char* base = SDL_GetBasePath()) {
         std::string beside = std::string(base) + "Resources";
         SDL_free(base);
         if (isDirectory(beside)) return beside;
     }
     return JB_SOURCE_RESOURCES;
+#endif
 }
 
 // The desktop stand-in for the phone's window, fingers and lifecycle.

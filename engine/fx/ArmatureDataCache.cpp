@@ -1,8 +1,5 @@
 #include "fx/ArmatureDataCache.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "app/Director.h"
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
@@ -117,9 +114,8 @@ void ArmatureDataCache::parseQueued() {
             jobs_.pop_front();
         }
         auto result = std::make_shared<ParseResult>();
-        std::ifstream in(job.xml, std::ios::binary);
-        if (in) {
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes;
+        if (FileUtils::instance().getFileData(job.xml, bytes)) {
             *result = parseBytes(bytes, job.xml);
         } else {
             result->error = "file not readable";

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include <SDL.h>
+#include <SDL_system.h>
 
 #include "base/LoadWatch.h"
 #include "base/Log.h"
@@ -131,6 +132,11 @@ void FileUtils::setProgramName(const std::string& name, const std::string& title
 }
 
 std::string FileUtils::getWritablePath() {
+#ifdef __ANDROID__
+    // The app's internal storage, which other apps can not read.
+    if (writablePath_.empty())
+        if (const char* internal = SDL_AndroidGetInternalStoragePath()) writablePath_ = withSlash(internal);
+#endif
     if (writablePath_.empty()) {
         dropUnusableFolderVariable("XDG_DATA_HOME");
         dropUnusableFolderVariable("HOME");
@@ -194,28 +200,37 @@ std::string FileUtils::fullPathForFilename(const std::string& path) const {
 
 bool FileUtils::isFileExist(const std::string& path) const {
     if (path.empty()) return false;
+    const std::string full = fullPathForFilename(path);
     struct stat st;
-    return ::stat(fullPathForFilename(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(full.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    // Not on the file system: on Android the APK's assets, which only SDL's reader opens.
+    SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+    if (!file) return false;
+    SDL_RWclose(file);
+    return true;
 }
 
 bool FileUtils::getFileData(const std::string& path, std::string& out) const {
     out.clear();
     LoadWatch::instance().noteLoad("file", path);
     const std::string full = fullPathForFilename(path);
+    // SDL's reader opens plain files and, on Android, the APK's assets (which have no stat). A
+    // folder opens for reading on Linux too, so what the file system has must be a regular file.
     struct stat st;
-    FILE* file = nullptr;
-    if (!full.empty() && ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        file = std::fopen(full.c_str(), "rb");
+    const bool readable = !full.empty() && (::stat(full.c_str(), &st) != 0 || S_ISREG(st.st_mode));
+    SDL_RWops* file = readable ? SDL_RWFromFile(full.c_str(), "rb") : nullptr;
     if (!file) {
         log("can not read file: %s", full.c_str());
         return false;
     }
-    out.reserve(size_t(st.st_size));
+    const Sint64 size = SDL_RWsize(file);
+    if (size > 0) out.reserve(size_t(size));
     char buffer[64 * 1024];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    while ((n = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) out.append(buffer, n);
+    // A read gives 0 at the end and on an error alike: a known size tells them apart.
+    const bool failed = size >= 0 && Sint64(out.size()) != size;
+    SDL_RWclose(file);
     if (failed) {
         log("can not read file: %s", full.c_str());
         out.clear();

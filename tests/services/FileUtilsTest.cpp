@@ -73,6 +73,22 @@ TEST_F(FileUtilsTest, ResolvesReadsAndReportsMissingFiles) {
     EXPECT_EQ(files.getStringFromFile(""), "");
     EXPECT_FALSE(files.isFileExist(""));  // a folder or nothing is not a file
     EXPECT_EQ(logs.countContaining("can not read file: " + dir_ + "res/nothing.xml"), 1);
+    ASSERT_EQ(mkdir((dir_ + "res/folder").c_str(), 0755), 0);
+    EXPECT_FALSE(files.isFileExist("folder"));
+    EXPECT_FALSE(files.getFileData("folder", out));
+
+    // Larger than one read, and with no root at all (Android's assets: paths stay relative).
+    std::string large(300 * 1024 + 7, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = char(i * 7919 % 251);
+    std::ofstream(dir_ + "res/large.bin", std::ios::binary) << large;
+    const std::filesystem::path savedFolder = std::filesystem::current_path();
+    std::filesystem::current_path(dir_ + "res");
+    files.setResourceRoot("");
+    EXPECT_EQ(files.fullPathForFilename("large.bin"), "large.bin");
+    EXPECT_TRUE(files.isFileExist("large.bin"));
+    EXPECT_TRUE(files.getFileData("large.bin", out));
+    EXPECT_TRUE(out == large) << out.size() << " bytes read of " << large.size();
+    std::filesystem::current_path(savedFolder);
     files.setResourceRoot(savedRoot);
 }
 
