@@ -173,6 +173,11 @@ CommandLineResult parseCommandLine(int argc, char** argv, const ProgramInfo& pro
             }
         } else if (name == "--resources") {
             if (!take(o.resources)) return CommandLineResult::Error;
+            // An empty name would silently mean the default assets.
+            if (o.resources.empty()) {
+                error = "--resources needs a folder name";
+                return CommandLineResult::Error;
+            }
         } else if (name == "--seed") {
             std::string v;
             if (!take(v)) return CommandLineResult::Error;

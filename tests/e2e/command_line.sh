@@ -72,6 +72,7 @@ for scene in level:99 level:-1 level:1x bogus; do
 done
 expect 2 "--data-dir needs a folder name" "$JB_BIN" --headless --data-dir "" --frames 2
 expect 2 "--data-dir needs a folder name" "$JB_BIN" --headless --data-dir= --frames 2
+expect 2 "--resources needs a folder name" "$JB_BIN" --headless --resources "" --frames 2
 expect 2 "not '\\xff\\xfe\\x1b'" "$JB_BIN" --headless --data-dir "$out/d" --scene $'\xff\xfe\x1b' --frames 2
 if LC_ALL=C grep -q $'\xff' "$out/stderr"; then echo "a byte of bad UTF-8 reached the terminal"; exit 1; fi
 
