@@ -74,14 +74,19 @@ bool affineOf(const Vertex* v, int tw, int th, Affine& m) {
     return true;
 }
 
-// Sets the map on the picture; returns the offset from target to picture coordinates (zero
-// unless the map is a whole-pixel shift, which pixman copies fastest without a transform).
-void applyMap(pixman_image_t* picture, const Affine& m, int& dx, int& dy) {
+// The texel offset pixman's nearest filter samples under a unit-scale map shifted by t (16.16
+// fixed): target pixel x samples floor((x + 1/2 + t) - 1/65536), the same texel for every x.
+int nearestShift(pixman_fixed_t t) { return int(std::floor((double(t) + pixman_fixed_1 / 2 - pixman_fixed_e) / 65536.0)); }
+
+// Sets the map on the picture and gives the offset from target to picture coordinates; true
+// when the map is a whole-texel shift, which pixman copies fastest without a transform (the
+// offset is zero otherwise).
+bool applyMap(pixman_image_t* picture, const Affine& m, int& dx, int& dy) {
     if (m.integerShift()) {
         pixman_image_set_transform(picture, nullptr);
         dx = int(std::lround(m.tx));
         dy = int(std::lround(m.ty));
-        return;
+        return true;
     }
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
@@ -91,9 +96,23 @@ void applyMap(pixman_image_t* picture, const Affine& m, int& dx, int& dy) {
     t.matrix[1][0] = pixman_double_to_fixed(m.c);
     t.matrix[1][1] = pixman_double_to_fixed(m.d);
     t.matrix[1][2] = pixman_double_to_fixed(m.ty);
+    // A unit scale at a fraction of a pixel (a sprite at a half point) samples one texel offset
+    // everywhere: the same pixels without a transform, through pixman's fast paths.
+    if (t.matrix[0][0] == pixman_fixed_1 && t.matrix[1][1] == pixman_fixed_1 && t.matrix[0][1] == 0 &&
+        t.matrix[1][0] == 0) {
+        pixman_image_set_transform(picture, nullptr);
+        dx = nearestShift(t.matrix[0][2]);
+        dy = nearestShift(t.matrix[1][2]);
+        return true;
+    }
     pixman_image_set_transform(picture, &t);
     dx = dy = 0;
+    return false;
 }
+
+// Ops under which a transparent source leaves the destination as it is.
+bool keepsUnderClear(pixman_op_t op) { return op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR; }
+
 
 void premultiplyRow(const uint32_t* from, uint32_t* row, int width) {
     for (int x = 0; x < width; ++x) {
@@ -174,6 +193,7 @@ void PixmanCanvas::presentInto(uint32_t* pixels, int stride, int wide, int high,
 }
 
 PixmanCanvas::~PixmanCanvas() {
+    dropTinted(true);
     for (auto& entry : solids_) pixman_image_unref(entry.second);
     if (scratch_) pixman_image_unref(scratch_);
     if (coverage_) pixman_image_unref(coverage_);
@@ -341,6 +361,52 @@ bool PixmanCanvas::ensureScratch() {
     return true;
 }
 
+void PixmanCanvas::beginFrame() {
+    ++frame_;
+    if (frame_ % kTintedFrames == 0) dropTinted(false);
+}
+
+void PixmanCanvas::dropTinted(bool all) {
+    for (auto it = tinted_.begin(); it != tinted_.end();) {
+        if (!all && frame_ - it->second.lastFrame < kTintedFrames) {
+            ++it;
+            continue;
+        }
+        if (pixman_image_t* copy = it->second.copy) {
+            tintedBytes_ -= size_t(pixman_image_get_stride(copy)) * size_t(pixman_image_get_height(copy));
+            pixman_image_unref(copy);
+            pixman_image_unref(it->first.picture);
+        }
+        it = tinted_.erase(it);
+    }
+}
+
+pixman_image_t* PixmanCanvas::tintedCopy(pixman_image_t* picture, Color4B colour) {
+    Tinted& entry = tinted_[{picture, packArgb(colour.r, colour.g, colour.b, colour.a)}];
+    const bool seen = entry.lastFrame != 0;
+    entry.lastFrame = frame_;
+    if (entry.copy || !seen) {
+        if (!seen) entry.firstFrame = frame_;
+        return entry.copy;
+    }
+    // A fade draws each colour in one frame only: such pictures keep the two steps.
+    if (entry.firstFrame == frame_) return nullptr;
+    const int wide = pixman_image_get_width(picture), high = pixman_image_get_height(picture);
+    const size_t bytes = size_t(wide) * size_t(high) * 4;
+    if (tintedBytes_ + bytes > kTintedBytes) return nullptr;
+    const bool opaque = pixman_image_get_format(picture) == PIXMAN_x8r8g8b8 && colour.a == 255;
+    pixman_image_t* copy = pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, wide, high, nullptr, 0);
+    if (!copy) return nullptr;
+    pixman_image_set_filter(copy, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    // The same product of picture and colour the scratch step makes, texel by texel.
+    pixman_image_set_transform(picture, nullptr);
+    pixman_image_composite32(PIXMAN_OP_SRC, picture, solid(colour, true), copy, 0, 0, 0, 0, 0, 0, wide, high);
+    pixman_image_ref(picture);
+    entry.copy = copy;
+    tintedBytes_ += size_t(pixman_image_get_stride(copy)) * size_t(high);
+    return copy;
+}
+
 void PixmanCanvas::clear(Color4B c) {
     const pixman_color_t colour = toPixman(c);
     const pixman_box32_t whole{0, 0, targetWide_, targetHigh_};
@@ -374,6 +440,13 @@ void PixmanCanvas::compose(int op, pixman_image_t* picture, bool white, Color4B 
     }
     const int mx = mask == coverage_ ? box.x0 : 0, my = mask == coverage_ ? box.y0 : 0;
     pixman_image_composite32(pixman_op_t(op), source, mask, target_, sx, sy, mx, my, box.x0, box.y0, w, h);
+}
+
+void PixmanCanvas::clipToShifted(Box& box, int x0, int y0, int x1, int y1, int dx, int dy) {
+    box.x0 = std::max(box.x0, x0 - dx);
+    box.y0 = std::max(box.y0, y0 - dy);
+    box.x1 = std::min(box.x1, x1 - dx);
+    box.y1 = std::min(box.y1, y1 - dy);
 }
 
 PixmanCanvas::Box PixmanCanvas::verticesBox(const Vertex* v, int count) const {
@@ -456,10 +529,11 @@ void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend
     // Where the picture's pixels are all zero, these ops leave the target as it is: only the
     // target pixels that can sample its ink are composited (sprites have empty margins, and a
     // turned one's bounds are up to twice its area).
-    if (!texture->isRenderTarget() && op != PIXMAN_OP_SRC && op != PIXMAN_OP_CLEAR) {
-        const Texture2D::Ink& ink = texture->inkOf(picture);
+    const int pw = pixman_image_get_width(picture), ph = pixman_image_get_height(picture);
+    Texture2D::Ink ink{0, 0, pw, ph};
+    if (!texture->isRenderTarget() && keepsUnderClear(op)) {
+        ink = texture->inkOf(picture);
         if (ink.x1 <= ink.x0) return;
-        const int pw = pixman_image_get_width(picture), ph = pixman_image_get_height(picture);
         const double det = map.a * map.d - map.b * map.c;
         if ((ink.x0 > 0 || ink.y0 > 0 || ink.x1 < pw || ink.y1 < ph) && std::fabs(det) > 1e-12) {
             // The ink's corners in target pixels, with a pixel to spare on each side.
@@ -481,9 +555,20 @@ void PixmanCanvas::drawQuad(Texture2D* texture, const Vertex* q, BlendFunc blend
         }
     }
     if (box.empty()) return;
+    bool white = texture->isWhitePicture();
+    Color4B tint = colour;
+    if (!isWhite(colour) && !white && !texture->isRenderTarget()) {
+        if (pixman_image_t* copy = tintedCopy(picture, colour)) {
+            picture = copy;
+            tint = {255, 255, 255, 255};
+        }
+    }
     int dx = 0, dy = 0;
-    applyMap(picture, map, dx, dy);
-    compose(op, picture, texture->isWhitePicture(), colour, nullptr, box, dx, dy);
+    if (applyMap(picture, map, dx, dy) && keepsUnderClear(op)) {
+        clipToShifted(box, ink.x0, ink.y0, ink.x1, ink.y1, dx, dy);
+        if (box.empty()) return;
+    }
+    compose(op, picture, white, tint, nullptr, box, dx, dy);
 }
 
 void PixmanCanvas::drawSolidTriangles(const Vertex* v, int count, int op) {
@@ -496,11 +581,14 @@ void PixmanCanvas::drawSolidTriangles(const Vertex* v, int count, int op) {
 void PixmanCanvas::drawPictureTriangles(Texture2D* texture, const Vertex* v, int count, int op) {
     Affine map;
     if (!affineOf(v, texture->storedPixelsWide(), texture->storedPixelsHigh(), map)) return;
-    const Box box = rasterise(v, count);
+    Box box = rasterise(v, count);
     if (box.empty()) return;
     pixman_image_t* picture = texture->picture();
     int dx = 0, dy = 0;
-    applyMap(picture, map, dx, dy);
+    if (applyMap(picture, map, dx, dy) && keepsUnderClear(pixman_op_t(op))) {
+        clipToShifted(box, 0, 0, pixman_image_get_width(picture), pixman_image_get_height(picture), dx, dy);
+        if (box.empty()) return;
+    }
     compose(op, picture, texture->isWhitePicture(), colourOf(v[0]), coverage_, box, dx, dy);
 }
 

@@ -21,7 +21,8 @@ struct BlendFunc;
 // rectangle of its picture is one transformed composite; other geometry is a triangle mask.
 // A tint other than white takes two steps (the picture times the colour into a scratch
 // picture, then the blend), since a per-channel mask under OVER would scale the destination
-// per channel too.
+// per channel too; a picture drawn in the same tint in a later frame again (a locked level's
+// grey button, a label's coloured digits) gets a tinted copy, drawn in one step from then on.
 class PixmanCanvas {
 public:
     static std::unique_ptr<PixmanCanvas> create(int widthPixels, int heightPixels);
@@ -42,6 +43,11 @@ public:
     // Before a texture's first draw: a small picture moves onto a shared page.
     void prepare(Texture2D* texture);
     const PictureAtlas& atlas() const { return atlas_; }
+    // The memory of the tinted copies kept.
+    size_t tintedBytes() const { return tintedBytes_; }
+
+    // Frames count from here: tinted copies not drawn for a while are let go.
+    void beginFrame();
 
     // The screen takes a new size (a resized window); its pixels start cleared.
     bool resize(int widthPixels, int heightPixels);
@@ -74,6 +80,11 @@ private:
         bool empty() const { return x1 <= x0 || y1 <= y0; }
     };
     Box targetBox(float minX, float minY, float maxX, float maxY) const;
+    // An untransformed source that covers the whole composite takes pixman's fast paths; one
+    // that does not (a box rounded out by a pixel) takes its general path, several times slower.
+    // Where the op leaves the target alone outside the picture, the box shrinks to the texels
+    // (x0, y0) to (x1, y1) shifted by (dx, dy).
+    static void clipToShifted(Box& box, int x0, int y0, int x1, int y1, int dx, int dy);
     // The target pixels the vertices' bounding box covers.
     Box verticesBox(const Vertex* vertices, int count) const;
     pixman_image_t* solid(Color4B premultiplied, bool componentAlpha);
@@ -83,6 +94,10 @@ private:
     // step: the colour through the picture's alpha.
     void compose(int op, pixman_image_t* picture, bool white, Color4B colour, pixman_image_t* mask, const Box& box,
                  int dx, int dy);
+    // The picture times the colour, made once the pair comes back in a later frame (null until
+    // then, or when the copies already hold kTintedBytes).
+    pixman_image_t* tintedCopy(pixman_image_t* picture, Color4B colour);
+    void dropTinted(bool all);
     void drawSolidTriangles(const Vertex* vertices, int count, int op);
     void drawPictureTriangles(Texture2D* texture, const Vertex* tri, int count, int op);
     Box rasterise(const Vertex* vertices, int count);
@@ -97,6 +112,25 @@ private:
     pixman_image_t* coverage_ = nullptr;  // a8 triangle masks, same size
     int scratchWide_ = 0, scratchHigh_ = 0;
     std::unordered_map<uint64_t, pixman_image_t*> solids_;
+    struct TintKey {
+        pixman_image_t* picture;
+        uint32_t colour;
+        bool operator==(const TintKey& o) const { return picture == o.picture && colour == o.colour; }
+    };
+    struct TintHash {
+        size_t operator()(const TintKey& k) const { return std::hash<const void*>()(k.picture) ^ (size_t(k.colour) * 0x9e3779b97f4a7c15ull); }
+    };
+    // A pair seen once has no copy yet. With a copy, the key holds a reference to the picture
+    // too, so that no other picture takes its address while the copy lives.
+    struct Tinted {
+        pixman_image_t* copy = nullptr;
+        long firstFrame = 0, lastFrame = 0;
+    };
+    static constexpr size_t kTintedBytes = 4u << 20;
+    static constexpr long kTintedFrames = 120;  // a copy not drawn for two seconds is let go
+    std::unordered_map<TintKey, Tinted, TintHash> tinted_;
+    size_t tintedBytes_ = 0;
+    long frame_ = 0;
     PictureAtlas atlas_;
 };
 

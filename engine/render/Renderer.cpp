@@ -356,7 +356,7 @@ Renderer::TextureMemory Renderer::textureMemory(size_t largestCount) const {
     }
     if (canvas_) {
         memory.atlasPages = canvas_->atlas().pageCount();
-        memory.bytes += canvas_->atlas().pageBytes();
+        memory.bytes += canvas_->atlas().pageBytes() + canvas_->tintedBytes();
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return a.bytes != b.bytes ? a.bytes > b.bytes : a.key < b.key;
@@ -394,6 +394,7 @@ void Renderer::beginFrame(Color4B clearColor) {
                                               : Letterbox::exactFit(screen.pixelSize, designSize_);
     screen.projection = {box.scaleX, 0, 0, -box.scaleY, box.viewport.minX(), box.viewport.maxY()};
     if (canvas_) {
+        canvas_->beginFrame();
         canvas_->select(nullptr, nullptr);
     } else {
         SDL_SetRenderTarget(renderer_, nullptr);

@@ -97,7 +97,8 @@ public:
     int lastFrameDrawCalls() const { return lastDrawCalls_; }
     int lastFrameTriangles() const { return lastTriangles_; }  // a quad is two
 
-    // Pixels held by the textures alive now (shared pages counted whole, once).
+    // Pixels held by the textures alive now (shared pages counted whole, once; pixman's tinted
+    // copies too).
     struct TextureMemory {
         struct Entry {
             std::string key;

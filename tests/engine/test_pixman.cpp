@@ -1,6 +1,7 @@
 // The pixman backend against pictures worked out by hand: each case builds a small scene of flat
 // pictures and names the colours a few screen points must show (premultiplied blending:
 // result = source + destination * (1 - source alpha), a tint multiplies every channel).
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -294,6 +295,75 @@ TEST_F(EngineTest, WhatLandsOffTheScreenTakesNoDrawCall) {
     EXPECT_EQ(director()->lastFrameDrawCalls(), 1);
     EXPECT_EQ(pixelAt(20, 100), 0xffff0000u);
     EXPECT_EQ(pixelAt(60, 100), 0xffff0000u);
+}
+
+// A picture at its own size placed at a fraction of a pixel (a sprite at a half point) shows,
+// in each target pixel, the texel whose square holds the pixel's centre, the lower one where the
+// centre lies on an edge between two (pixman's nearest filter), and leaves the pixels round it
+// alone.
+TEST_F(EngineTest, APictureAtAFractionOfAPixelShowsTheTexelsUnderThePixelCentres) {
+    Scene* scene = runScene();
+    scene->addChild(LayerColor::create(Color4B(50, 50, 50, 255)));
+    constexpr int kWide = 6, kHigh = 4;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) pixels.push_back(0xff000010u | uint32_t(x * 40) << 16 | uint32_t(y * 60) << 8);
+    RefPtr<Texture2D> texture = picture(kWide, kHigh, pixels);
+    Sprite* sprite = spriteAt(scene, texture.get(), 0, 0);
+    sprite->setScale(2);  // one texel a pixel: pictures are made at twice the design size
+    for (const float fx : {0.f, 0.25f, 0.5f, 0.75f}) {
+        for (const float fy : {0.f, 0.25f, 0.5f, 0.75f}) {
+            sprite->setPosition(100 + fx, 100 + fy);
+            step();
+            const Image frame = director()->lastFramePixels();
+            // The sprite's edges in target pixels (rows top first), centred on its position.
+            const double left = 100 + fx - kWide / 2.0, top = frame.height - (100 + fy + kHigh / 2.0);
+            for (int y = int(top) - 2; y < int(top) + kHigh + 2; ++y) {
+                for (int x = int(left) - 2; x < int(left) + kWide + 2; ++x) {
+                    const int s = int(std::ceil(x + 0.5 - left)) - 1, t = int(std::ceil(y + 0.5 - top)) - 1;
+                    const bool inside = s >= 0 && s < kWide && t >= 0 && t < kHigh;
+                    const uint32_t expected = inside ? pixels[size_t(t) * kWide + s] : 0xff323232u;
+                    ASSERT_EQ(frame.at(x, y), expected) << "offset (" << fx << ", " << fy << "), pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+// A picture drawn in the same tint frame after frame shows the same pixels from its first
+// frame on (two steps) to the later ones (a tinted copy, one step), follows a change of colour,
+// and a new picture in that tint shows its own pixels. The copy is let go once the picture has
+// not been drawn for two seconds.
+TEST_F(EngineTest, ATintedPictureShowsTheSameInEveryFrame) {
+    Scene* scene = runScene();
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+    const auto bytes = [] { return director()->getRenderer()->textureMemory().bytes; };
+    RefPtr<Texture2D> yellow = flat(0x80ffff00u, 64, 64), blue = flat(0x800000ffu, 64, 64);
+    Sprite* sprite = spriteAt(scene, yellow.get(), 240, 160);
+    sprite->setColor(Color3B(255, 0, 255));
+    const size_t before = bytes();
+    Image first;
+    for (int frame = 0; frame < 4; ++frame) {
+        step();
+        // Yellow times magenta is red, at alpha 128 over white.
+        EXPECT_TRUE(close(pixelAt(240, 160), packArgb(over(128, 128, 255), over(0, 128, 255), over(0, 128, 255), 255), 2))
+            << std::hex << pixelAt(240, 160) << " in frame " << frame;
+        if (frame == 0) first = director()->lastFramePixels();
+        EXPECT_EQ(director()->lastFramePixels().pixels, first.pixels) << "frame " << frame;
+    }
+    EXPECT_EQ(bytes(), before + 64 * 64 * 4);  // the tinted copy
+    sprite->setColor(Color3B(0, 255, 255));  // yellow times cyan is green
+    step(3);
+    EXPECT_TRUE(close(pixelAt(240, 160), packArgb(over(0, 128, 255), over(128, 128, 255), over(0, 128, 255), 255), 2))
+        << std::hex << pixelAt(240, 160);
+    sprite->setTexture(blue.get());
+    sprite->setColor(Color3B(255, 0, 255));  // blue times magenta is blue
+    step(3);
+    EXPECT_TRUE(close(pixelAt(240, 160), packArgb(over(0, 128, 255), over(0, 128, 255), over(128, 128, 255), 255), 2))
+        << std::hex << pixelAt(240, 160);
+    sprite->setVisible(false);
+    step(250);
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST(PictureAtlas, TakesFreedPlacesAgainAndLetsEmptyPagesGo) {
