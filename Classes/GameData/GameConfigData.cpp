@@ -15,6 +15,7 @@
 #include "formats/XmlText.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 
 GameConfigData* GameConfigData::m_singleObject = nullptr;
 
@@ -131,6 +132,7 @@ GameConfigData* GameConfigData::sharedGameConfigData() {
 }
 
 void GameConfigData::purgeSharedGameConfigData() {
+    jb::FileWriter::instance().flush();
     delete m_singleObject;
     m_singleObject = nullptr;
     jb::Report::instance().removeSection("profile");
@@ -201,6 +203,8 @@ SaveRead readSaveFile(GameConfigData& profile, const std::string& path, std::str
 }  // namespace
 
 void GameConfigData::readData() {
+    // The files must hold the newest save before they are read, moved aside or restored.
+    jb::FileWriter::instance().flush();
     const std::string path = saveFilePath();
     std::string problem;
     const SaveRead read = readSaveFile(*this, path, problem);
@@ -299,10 +303,12 @@ void GameConfigData::writeData() {
         root->InsertEndChild(later->DeepClone(&document));
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
+    // The disk's part (two fsyncs, 10 ms and more) runs on the writer thread, never in a frame.
     const std::string path = saveFilePath();
-    if (!jb::FileUtils::instance().writeFileAtomically(path, std::string(printer.CStr()), backupFilePath())) {
-        jb::log("config.xml not saved: %s", path.c_str());
-    }
+    jb::FileWriter::instance().write(path, printer.CStr(), backupFilePath(),
+                                     [path](bool written) {
+                                         if (!written) jb::log("config.xml not saved: %s", path.c_str());
+                                     });
 }
 
 void GameConfigData::initData() {

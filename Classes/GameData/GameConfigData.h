@@ -66,7 +66,8 @@ public:
     static constexpr int kSavedElementCount = 193;
 
     static GameConfigData* sharedGameConfigData();
-    // Drops the profile; the next sharedGameConfigData() loads the save file again (a restart).
+    // Drops the profile once its queued saves are on the disk, as at the program's end; the next
+    // sharedGameConfigData() loads the save file again (a restart).
     static void purgeSharedGameConfigData();
 
     GameConfigData();   // the defaults, then readData()

@@ -196,9 +196,8 @@ void HttpClientNode::writeUserId(const jb::HttpResponse* response) {
     if (!answered(response)) return;
     int id = readDecimal(response->body);
     jb::platformLog(jb::LogPriority::Debug, "pulmox", "userId = %d", id);
-    jb::UserDefault& store = jb::UserDefault::instance();
-    store.setIntegerForKey(kUserIdKey, id);
-    store.flush();
+    // Handed to the file writer at once; waiting for the disk here would hold up the frame.
+    jb::UserDefault::instance().setIntegerForKey(kUserIdKey, id);
     jb::platformLog(jb::LogPriority::Debug, "pulmox", "writeUserId");
 }
 

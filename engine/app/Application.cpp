@@ -25,6 +25,7 @@
 #include "platform/DesktopWindow.h"
 #include "app/CommandLine.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 #include "app/FrameReport.h"
 #include "platform/HttpClient.h"
 #include "platform/InputScript.h"
@@ -206,6 +207,9 @@ public:
         background = true;
         Director::getInstance()->getTouchDispatcher().cancelAllTouches();
         app.applicationDidEnterBackground();
+        // The system may end a program in the background without a word: its saves are on the
+        // disk before it gets there.
+        FileWriter::instance().flush();
         // What the background's steps drew into render targets (a pause screen's snapshot) is
         // kept while the graphics context is still there.
         if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->keepTargetContents();
@@ -483,6 +487,9 @@ int runApplication(Application& app, int argc, char** argv) {
     }
 
     if (launched && !background) app.applicationWillTerminate();
+    // Every way out of the frame loop (a quit, the window closed, a stop signal, --frames, a
+    // failed launch) waits here for the saves still queued.
+    FileWriter::instance().flush();
     if (options.headless && options.frames > 0) HttpClient::instance().waitForPending(3000);
     if (launched) {
         for (const auto& [file, at] : options.screenshots) {

@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 
 namespace jb {
 
@@ -67,8 +68,10 @@ std::string UserDefault::filePath() { return FileUtils::instance().getWritablePa
 void UserDefault::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    dirty_ = false;
     values_.clear();
+    // Writes of an earlier folder or run end first: the file read must be the newest one.
+    FileWriter::instance().flush();
+    unsaved_ = false;
     FileUtils& files = FileUtils::instance();
     const std::string path = filePath();
     if (!files.isFileExist(path)) return;  // first start: nothing saved yet
@@ -113,10 +116,14 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 void UserDefault::store(const std::string& key, std::string value) {
     ensureLoaded();
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && !dirty_) return;
+    if (it != values_.end() && it->second == value && !unsaved_) return;
     values_[key] = std::move(value);
-    dirty_ = true;
-    flush();
+    save();
+}
+
+void UserDefault::save() {
+    FileWriter::instance().write(filePath(), serialize(values_), std::string(),
+                                 [this](bool written) { unsaved_ = !written; });
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) { store(key, std::to_string(value)); }
@@ -126,10 +133,10 @@ void UserDefault::setBoolForKey(const std::string& key, bool value) { store(key,
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) { store(key, value); }
 
 bool UserDefault::flush() {
-    if (!loaded_ || !dirty_) return true;
-    if (!FileUtils::instance().writeFileAtomically(filePath(), serialize(values_))) return false;
-    dirty_ = false;
-    return true;
+    if (!loaded_) return true;
+    if (unsaved_) save();
+    FileWriter::instance().flush();
+    return !unsaved_;
 }
 
 }  // namespace jb

@@ -1,13 +1,15 @@
 #pragma once
+#include <atomic>
 #include <map>
 #include <string>
 
 namespace jb {
 
 // Small key-value store saved as "UserDefault.xml" in the writable folder. Every change is
-// written at once (atomically, through FileUtils::writeFileAtomically), so nothing is lost when
-// the process dies; flush() retries a write that failed. A missing or unreadable file gives an
-// empty store (logged). Main thread only.
+// handed at once to the FileWriter, which replaces the file atomically on its thread, so nothing
+// is lost when the process dies and no change waits for the disk. flush() waits until the file
+// holds every change, retrying a write that failed, and tells whether it does. A missing or
+// unreadable file gives an empty store (logged). Main thread only.
 class UserDefault {
 public:
     static UserDefault& instance();
@@ -34,8 +36,9 @@ public:
 private:
     void ensureLoaded();
     void store(const std::string& key, std::string value);
+    void save();
     bool loaded_ = false;
-    bool dirty_ = false;
+    std::atomic<bool> unsaved_{false};  // the last write ended in failure (set on the writer thread)
     std::map<std::string, std::string> values_;
 };
 

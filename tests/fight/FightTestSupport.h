@@ -13,6 +13,7 @@
 #include "base/Ref.h"
 #include "input/TouchDispatcher.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 #include "render/Image.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
@@ -81,6 +82,7 @@ protected:
         jb::setLogSink(nullptr, nullptr);
         jb::setLogQuiet(false);
         GameConfigData::purgeSharedGameConfigData();
+        jb::FileWriter::instance().flush();   // nothing is written into the folder while it goes
         std::filesystem::remove_all(dir_);
     }
 

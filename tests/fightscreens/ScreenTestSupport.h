@@ -20,6 +20,7 @@
 #include "base/Log.h"
 #include "input/TouchDispatcher.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 #include "render/TextureCache.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
@@ -62,6 +63,7 @@ protected:
         jb::setLogSink(nullptr, nullptr);
         jb::setLogQuiet(false);
         GameConfigData::purgeSharedGameConfigData();
+        jb::FileWriter::instance().flush();   // nothing is written into the folder while it goes
         std::filesystem::remove_all(dir_);
     }
 
@@ -136,11 +138,12 @@ private:
     static void collect(const char* line, void* user) { static_cast<ScreenTest*>(user)->log_.emplace_back(line); }
 };
 
-// Counts the saves of "config.xml" into the writable folder (each save renames a finished file
-// over it).
+// Counts the saves of "config.xml" into the writable folder from now on (each save renames a
+// finished file over it; the file writer never merges two saves that keep a backup).
 class SaveCounter {
 public:
     explicit SaveCounter(const std::string& dir) {
+        jb::FileWriter::instance().flush();
         fd_ = inotify_init1(IN_NONBLOCK);
         if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
     }
@@ -148,6 +151,7 @@ public:
         if (fd_ >= 0) close(fd_);
     }
     int saves() {
+        jb::FileWriter::instance().flush();
         alignas(inotify_event) char buffer[4096];
         for (;;) {
             const ssize_t n = read(fd_, buffer, sizeof buffer);

@@ -58,7 +58,9 @@ int positionOf(const std::string& name) {
     return -1;
 }
 
+// The saves queued so far reach the disk before a test reads or replaces a file.
 std::string readFile(const std::string& path) {
+    jb::FileWriter::instance().flush();
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -66,6 +68,7 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
+    jb::FileWriter::instance().flush();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
@@ -318,6 +321,7 @@ TEST_F(GameConfigDataTest, AMissingSaveIsTakenFromTheBackup) {
     profile->writeData();
     profile->setCoin(250);
     profile->writeData();
+    jb::FileWriter::instance().flush();
     ASSERT_EQ(unlink(savePath().c_str()), 0);
 
     log_.clear();

@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "platform/Clock.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 #include "platform/UserDefault.h"
 
 // Each test gets an empty writable folder, a fresh profile, the fixture resources and a log it can
@@ -36,10 +37,12 @@ protected:
         jb::setLogQuiet(false);
         GameConfigData::purgeSharedGameConfigData();
         jb::Clock::reset();
+        jb::FileWriter::instance().flush();   // nothing is written into the folder while it goes
         std::filesystem::remove_all(dir_);
     }
 
     bool logged(const std::string& line) {
+        jb::FileWriter::instance().flush();   // a failed save is logged on the writer thread
         std::lock_guard<std::mutex> lock(logMutex_);
         for (const std::string& l : log_) {
             if (l == line) return true;

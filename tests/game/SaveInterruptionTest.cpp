@@ -19,6 +19,7 @@ long gWriteBudget = -1;           // bytes a save may still write before the cra
 bool gCrashBeforeRename = false;
 
 std::string readFile(const std::string& path) {
+    jb::FileWriter::instance().flush();
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -61,6 +62,7 @@ protected:
             gWriteBudget = writeBudget;
             gCrashBeforeRename = beforeRename;
             profile->writeData();
+            jb::FileWriter::instance().flush();   // the save runs on the writer thread, the crash there
             _exit(0);
         }
         int status = 0;
@@ -110,6 +112,7 @@ TEST_F(SaveInterruptionTest, AFailingWriteKeepsThePreviousFileAndTheProfile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     profile->setCoin(66);
     profile->writeData();
+    jb::FileWriter::instance().flush();   // the write fails while the limit holds
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
 

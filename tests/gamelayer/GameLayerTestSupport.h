@@ -21,6 +21,7 @@
 #include "base/Report.h"
 #include "base/Scheduler.h"
 #include "platform/FileUtils.h"
+#include "platform/FileWriter.h"
 #include "scene/Menu.h"
 #include "scene/RenderTexture.h"
 #include "scene/Scene.h"
@@ -89,6 +90,7 @@ protected:
         jb::setLogSink(nullptr, nullptr);
         jb::setLogQuiet(false);
         GameConfigData::purgeSharedGameConfigData();
+        jb::FileWriter::instance().flush();   // nothing is written into the folder while it goes
         std::filesystem::remove_all(dir_);
     }
 
@@ -118,6 +120,7 @@ protected:
 
     // The next fight starts from a fresh profile (the result screen saves the last one).
     void resetProfile() {
+        jb::FileWriter::instance().flush();
         std::filesystem::remove(GameConfigData::saveFilePath());
         GameConfigData::purgeSharedGameConfigData();
         profile()->initData();

@@ -21,6 +21,7 @@ protected:
     // The profile as a save file with these values would load it.
     void loadSaved(const std::map<std::string, int>& values) {
         profile()->writeData();
+        jb::FileWriter::instance().flush();
         std::ifstream in(dir_ + "config.xml", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

@@ -38,7 +38,10 @@ protected:
         run(0.2 + MainMenu::kIntroTime + 0.2);
         return menu;
     }
-    std::string saved() const { return fileText(dir_ + "config.xml"); }
+    std::string saved() const {
+        jb::FileWriter::instance().flush();
+        return fileText(dir_ + "config.xml");
+    }
 };
 
 TEST_F(MainMenuTest, EveryButtonSitsWhereItBelongsInOneMenu) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Log.h"
+#include "platform/FileWriter.h"
 
 namespace jbtest {
 
@@ -27,6 +28,7 @@ inline std::string makeTempFolder() {
 }
 
 inline void removeFolder(const std::string& dir) {
+    jb::FileWriter::instance().flush();   // nothing is written into the folder while it goes
     std::string cmd = "rm -rf '" + dir + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }

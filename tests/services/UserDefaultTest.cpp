@@ -23,6 +23,7 @@ protected:
         jbtest::removeFolder(dir_);
     }
     std::string readRaw(const std::string& path) {
+        jb::FileWriter::instance().flush();
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }

@@ -12,6 +12,7 @@ class ShopTest : public ScreenTest {
 protected:
     // The bytes of the save file ("" when there is none).
     std::string savedBytes() const {
+        jb::FileWriter::instance().flush();
         std::ifstream in(dir_ + "config.xml", std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
