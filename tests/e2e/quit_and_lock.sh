@@ -20,6 +20,12 @@ echo "301 quit" > "$out/quit.txt"
 "$JB_BIN" --headless --data-dir "$out/quit" --input "$out/quit.txt" 2> "$out/quit.log"
 [ "$(played "$out/quit")" -ge 5 ] || { echo "quit saved play time $(played "$out/quit")"; exit 1; }
 
+# The end of a --frames run saves on the way out, and the program waits for the writer thread:
+# the file holds that last save (4 s of play), and no temporary file is left.
+"$JB_BIN" --headless --data-dir "$out/frames" --scene level:0 --frames 240 2> "$out/frames.log"
+[ "$(played "$out/frames")" -eq 4 ] || fail "the --frames run saved play time $(played "$out/frames")" "$out/frames.log"
+! ls "$out/frames" | grep -q '\.tmp-' || fail "a save was cut short: $(ls "$out/frames")" "$out/frames.log"
+
 # Signals end the frame loop; the run then saves (a save always puts a new file in place) and
 # exits with status 0. The signal comes after a save in the background at frame 61 has been seen,
 # in a level (nothing else saves there before the result).
