@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Headless drawing benchmark: the bot plays levels 0, 3, 9, 16, 23 and 27 and a survival run,
 # bench_survival plays the busiest survival moment (stage 20's waves at the shortest interval, a
-# finger sweeping, the dragon again and again), and the level select is shown, each with both
-# headless backends (SDL's software renderer,
-# the reference, and pixman), pinned to one core, the backends interleaved in one run. Prints one
-# table of the fight frames (the menus: every frame of the screen; update and draw milliseconds,
+# finger sweeping, the dragon again and again), and the menus of a first hour are shown (the
+# level select; the main menu after the day's gift is collected; the daily reward's dialog; the
+# lucky wheel, opened from the main menu, two spins; the hero, weapon and item shops), each with
+# both headless backends (SDL's software renderer, the reference, and pixman), pinned to one
+# core, the backends interleaved in one run. Prints one table of the fight frames (a menu: every
+# frame of its run, the screens before it included; update and draw milliseconds,
 # draw calls and triangles) with each backend's draw ratio to sdl, and the spread of pixman's
 # median ratio over the repeats.
 #
@@ -27,16 +29,29 @@ command -v taskset > /dev/null || { echo "taskset is missing (util-linux)" >&2; 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-# name, --scene, frames (a level's fight ends before 3000 frames; survival runs 90 s)
+# Taps in design points, as a finger: the daily reward's GET once the main menu shows it, the
+# main menu's luck button after its intro, the wheel's SPIN (a spin and its payout take about
+# 400 frames).
+tap() { echo "$1 down 0 $2 $3"; echo "$(($1 + 3)) up 0 $2 $3"; }
+tap 200 240 57 > "$out/collect.txt"
+{ tap 200 240 57; tap 480 39 32; tap 560 240 113; tap 1000 240 113; } > "$out/wheel.txt"
+
+# name, --scene, frames (a level's fight ends before 3000 frames; survival runs 90 s); a menu's
+# run has a fresh profile on the day of --clock, the gift of the day not yet collected
 cases=("level 0:level:0:3000" "level 3:level:3:3000" "level 9:level:9:3000" "level 16:level:16:3000"
        "level 23:level:23:3000" "level 27:level:27:3000" "survival, bot:survival:5400"
-       "level select:levels:600")
+       "level select:levels:600" "main menu:menu:900" "daily reward:menu:600" "lucky wheel:menu:1500"
+       "hero shop:heroes:600" "weapon shop:weapons:600" "item shop:items:600")
 for ((r = 1; r <= repeats; ++r)); do
   for c in "${cases[@]}"; do
     IFS=: read -r name scene arg frames <<< "$c"
     [ "$scene" = level ] && scene="level:$arg" || frames="$arg"
-    play=(--autoplay)
-    [ "$scene" = levels ] && play=()
+    case "$scene" in
+      level:* | survival) play=(--autoplay) ;;
+      *) play=(--clock "2025-06-01 10:00:00") ;;
+    esac
+    [ "$name" = "main menu" ] && play+=(--input "$out/collect.txt")
+    [ "$name" = "lucky wheel" ] && play+=(--input "$out/wheel.txt")
     for backend in sdl pixman; do
       tag="${name// /}-$backend-$r"
       taskset -c "$core" "$bin" --headless --renderer "$backend" --data-dir "$out/$tag" --seed "$seed" \
@@ -50,11 +65,13 @@ done
 
 python3 - "$out" "$repeats" "${cases[@]}" <<'TABLE'
 import json, statistics, sys
-out, repeats, cases = sys.argv[1], int(sys.argv[2]), [c.split(":")[0] for c in sys.argv[3:]]
+out, repeats = sys.argv[1], int(sys.argv[2])
+cases = [c.split(":")[0] for c in sys.argv[3:]]
+fights = {c.split(":")[0] for c in sys.argv[3:] if c.split(":")[1] in ("level", "survival")}
 def figures(name, backend):
     reports = [json.load(open(f"{out}/{name.replace(' ', '')}-{backend}-{r}.json")) for r in range(1, repeats + 1)]
     # A menu: every frame of the run; a fight: the bot's fight frames.
-    menu = name == "level select"
+    menu = name not in fights
     runs = reports if menu else [report["autoplay"] for report in reports]
     k = (lambda key: key) if menu else (lambda key: "fight" + key[0].upper() + key[1:])
     pick = lambda key, q: statistics.median(run[k(key)][q] for run in runs)
@@ -75,7 +92,9 @@ def busiest(backend):
             "frames": pick("iterations"), "draws": [run["draw_median_ms"] for run in runs]}
 print("| fight | backend | frames | update median ms | update p99 ms | draw median ms | draw p99 ms | draw calls p99 | triangles p99 | draw median / sdl | draw p99 / sdl | draw median / sdl, each repeat |")
 print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
-for name in cases + ["survival, busiest moment"]:
+# The busiest survival moment after the level select, where the table has always had it.
+rows = cases[:cases.index("level select") + 1] + ["survival, busiest moment"] + cases[cases.index("level select") + 1:]
+for name in rows:
     get = busiest if name.endswith("busiest moment") else (lambda backend, name=name: figures(name, backend))
     ref = get("sdl")
     for backend in ("sdl", "pixman"):
