@@ -132,7 +132,7 @@ GameConfigData* GameConfigData::sharedGameConfigData() {
 }
 
 void GameConfigData::purgeSharedGameConfigData() {
-    jb::FileWriter::instance().flush();
+    jb::FileWriter::instance().flush(saveFilePath());
     delete m_singleObject;
     m_singleObject = nullptr;
     jb::Report::instance().removeSection("profile");
@@ -203,9 +203,9 @@ SaveRead readSaveFile(GameConfigData& profile, const std::string& path, std::str
 }  // namespace
 
 void GameConfigData::readData() {
-    // The files must hold the newest save before they are read, moved aside or restored.
-    jb::FileWriter::instance().flush();
     const std::string path = saveFilePath();
+    // The files must hold the newest save before they are read, moved aside or restored.
+    jb::FileWriter::instance().flush(path);
     std::string problem;
     const SaveRead read = readSaveFile(*this, path, problem);
     if (read == SaveRead::Loaded) return;

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/FileUtils.h"
@@ -45,11 +46,23 @@ void FileWriter::write(const std::string& path, std::string bytes, const std::st
     queue.queued.notify_one();
 }
 
-void FileWriter::flush() {
+template <class Condition>
+void FileWriter::waitUntil(Condition condition) {
     Queue& queue = *queue_;
     std::unique_lock<std::mutex> lock(queue.mutex);
     assert(std::this_thread::get_id() != queue.thread && "flush() from the writer thread waits for itself");
-    queue.idle.wait(lock, [&] { return queue.jobs.empty() && !queue.busy; });
+    queue.ended.wait(lock, [&] { return condition(queue); });
+}
+
+void FileWriter::flush() {
+    waitUntil([](const Queue& queue) { return queue.jobs.empty() && !queue.busy; });
+}
+
+void FileWriter::flush(const std::string& path) {
+    waitUntil([&path](const Queue& queue) {
+        return !(queue.busy && queue.writing == path) &&
+               std::none_of(queue.jobs.begin(), queue.jobs.end(), [&path](const Job& job) { return job.path == path; });
+    });
 }
 
 void FileWriter::loop(Queue* queue) {
@@ -67,6 +80,7 @@ void FileWriter::loop(Queue* queue) {
             job = std::move(queue->jobs.front());
             queue->jobs.pop_front();
             queue->busy = true;
+            queue->writing = job.path;
         }
         const bool written = FileUtils::instance().writeFileAtomically(job.path, job.bytes, job.backup);
         if (job.done) job.done(written);
@@ -74,9 +88,9 @@ void FileWriter::loop(Queue* queue) {
         {
             std::lock_guard<std::mutex> lock(queue->mutex);
             queue->busy = false;
-            if (!queue->jobs.empty()) continue;
+            queue->writing.clear();
         }
-        queue->idle.notify_all();
+        queue->ended.notify_all();
     }
 }
 

@@ -30,6 +30,9 @@ public:
 
     // Waits until no write is queued or running. Not from a Done.
     void flush();
+    // Waits until no write of path is queued or running (a read of one file need not wait for
+    // the others). Not from a Done.
+    void flush(const std::string& path);
 
 private:
     struct Job {
@@ -41,13 +44,16 @@ private:
     struct Queue {
         std::mutex mutex;
         std::condition_variable queued;  // a job is waiting
-        std::condition_variable idle;    // no job waiting or running
+        std::condition_variable ended;   // a job has ended
         std::deque<Job> jobs;
         bool busy = false;
+        std::string writing;  // the path of the write running
         bool started = false;
         std::thread::id thread;
     };
     FileWriter() = default;
+    template <class Condition>
+    void waitUntil(Condition condition);
     static void loop(Queue* queue);
 
     Queue* queue_ = new Queue();

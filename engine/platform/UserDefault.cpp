@@ -69,11 +69,12 @@ void UserDefault::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
-    // Writes of an earlier folder or run end first: the file read must be the newest one.
-    FileWriter::instance().flush();
-    unsaved_ = false;
     FileUtils& files = FileUtils::instance();
     const std::string path = filePath();
+    // The file read must be the newest one, and a write still running for an earlier folder must
+    // not report into this one (once a process, at its start).
+    FileWriter::instance().flush();
+    unsaved_ = false;
     if (!files.isFileExist(path)) return;  // first start: nothing saved yet
     std::string bytes;
     if (!files.getFileData(path, bytes)) return;

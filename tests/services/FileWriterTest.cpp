@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -108,4 +109,23 @@ TEST_F(FileWriterTest, AFailedWriteIsReportedAndTheNextOnesGoOn) {
     EXPECT_EQ(logs.countContaining("can not write file: " + locked + " (it is read-only; left as it is)"), 1);
     EXPECT_EQ(read(locked), "old");
     EXPECT_EQ(read(other), "other");
+}
+
+// Waiting for one file waits for its writes only: a read of the profile never waits behind a
+// write of another file.
+TEST_F(FileWriterTest, WaitingForAFileWaitsForItsWritesOnly) {
+    const std::string a = dir_ + "a.xml", b = dir_ + "b.xml";
+    writer().write(a, "a1");
+    holdTheWriter();
+    writer().write(b, "b1");
+    auto waitedForA = std::async(std::launch::async, [&] { writer().flush(a); });
+    auto waitedForB = std::async(std::launch::async, [&] { writer().flush(b); });
+    const bool aDone = waitedForA.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool bDone = waitedForB.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    release();
+    waitedForB.wait();
+    EXPECT_TRUE(aDone) << "the write of a.xml had ended before the writer was held";
+    EXPECT_EQ(read(a), "a1");
+    EXPECT_FALSE(bDone) << "b.xml was still queued";
+    EXPECT_EQ(read(b), "b1");
 }
