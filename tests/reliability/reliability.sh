@@ -139,10 +139,13 @@ row "SIGKILL during saves ($kills kills 5 to $((window + 4)) ms in, $midSave in 
 
 # --- SIGKILL during bot play ---------------------------------------------------------------------
 # The bot plays from a plain start (rewards, the wheel, levels) and is killed 4 to 12 kill windows
-# in (1 to 3 s for the release build), again and again on the same folder: the levels' saves
-# must carry the play time too.
+# in, or 1 to 3 s where that is longer (the release build), again and again on the same folder:
+# the levels' saves must carry the play time too.
 data="$out/bot"
 botKills=$((kills / 10 > 2 ? kills / 10 : 2))
+# On a quiet machine the first second of play takes 45 ms: 4 to 12 windows were then too short
+# for most runs to reach a save after their start.
+botFrom=$((4 * window > 1000 ? 4 * window : 1000))
 broken=0
 backwards=0
 grew=0
@@ -150,7 +153,7 @@ last=0
 for ((k = 1; k <= botKills; k++)); do
   "$bin" --headless --data-dir "$data" --seed "$k" --autoplay 2> /dev/null & pid=$!
   pids=("$pid")
-  delay=$((RANDOM % (8 * window) + 4 * window))
+  delay=$((RANDOM % (2 * botFrom) + botFrom))
   sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
   kill -KILL "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
