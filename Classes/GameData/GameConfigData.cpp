@@ -236,15 +236,27 @@ void GameConfigData::readData() {
         writeData();
         return;
     }
+    // A damaged backup is kept too: the second save from the defaults would replace it.
+    std::string backupAside;
+    if (backupRead == SaveRead::Unreadable) {
+        backupAside = moveAside(backup);
+        if (backupAside.empty()) backupAside = backup + " (it can not be moved aside)";
+    }
     if (read == SaveRead::Unreadable) {
-        jb::log("config.xml is unreadable (%s), kept as %s; no readable backup: starting from the defaults",
-                problem.c_str(), aside.c_str());
+        if (backupAside.empty()) {
+            jb::log("config.xml is unreadable (%s), kept as %s; no backup: starting from the defaults",
+                    problem.c_str(), aside.c_str());
+        } else {
+            jb::log("config.xml is unreadable (%s), kept as %s; the backup is unreadable (%s), kept as %s: "
+                    "starting from the defaults",
+                    problem.c_str(), aside.c_str(), backupProblem.c_str(), backupAside.c_str());
+        }
         return;
     }
     if (backupRead == SaveRead::Unreadable) {
         jb::log("can not read xml file");
-        jb::log("config.xml is missing and the backup %s is unreadable (%s): starting from the defaults",
-                backup.c_str(), backupProblem.c_str());
+        jb::log("config.xml is missing and the backup %s is unreadable (%s), kept as %s: starting from the defaults",
+                backup.c_str(), backupProblem.c_str(), backupAside.c_str());
     }
     writeData();
 }

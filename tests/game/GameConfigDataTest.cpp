@@ -336,13 +336,41 @@ TEST_F(GameConfigDataTest, AMissingSaveIsTakenFromTheBackup) {
     EXPECT_NE(readFile(savePath() + ".bak").find("<coin value=\"101\"/>"), std::string::npos);
 }
 
-TEST_F(GameConfigDataTest, AMissingSaveWithAnUnreadableBackupStartsFromTheDefaults) {
-    writeFile(savePath() + ".bak", "<config><coin");
-    GameConfigData* profile = restartProfile();
-    EXPECT_EQ(profile->getCoin(), 0);
-    EXPECT_TRUE(logged("config.xml is missing and the backup " + savePath() +
-                       ".bak is unreadable (not a well-formed save): starting from the defaults"));
-    EXPECT_EQ(GameConfigData().getLuckyCount(), 3) << "the defaults are written";
+// Without a readable backup the game starts from the defaults; a damaged backup is moved aside
+// like a damaged save, since the second save from the defaults would replace it.
+TEST_F(GameConfigDataTest, AnUnreadableBackupIsKeptAsideAndTheDefaultsStart) {
+    const std::string damagedBackup = "<config><coin";
+    for (const bool saveDamaged : {false, true}) {
+        SCOPED_TRACE(saveDamaged ? "a damaged save" : "no save");
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(entry.path());
+        if (saveDamaged) writeFile(savePath(), "<config><coin value=");
+        writeFile(savePath() + ".bak", damagedBackup);
+        log_.clear();
+        GameConfigData* profile = restartProfile();
+        EXPECT_EQ(profile->getCoin(), 0);
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("config.xml.bak.broken-", 0) == 0) kept.push_back(name);
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string backupKept = "unreadable (not a well-formed save), kept as " + dir_ + kept[0];
+        if (saveDamaged) {
+            ASSERT_EQ(brokenSaves().size(), 1u);
+            EXPECT_TRUE(logged("config.xml is unreadable (not a well-formed save), kept as " + dir_ + brokenSaves()[0] +
+                               "; the backup is " + backupKept + ": starting from the defaults"));
+        } else {
+            EXPECT_TRUE(logged("config.xml is missing and the backup " + savePath() + ".bak is " + backupKept +
+                               ": starting from the defaults"));
+        }
+        for (int coins : {5, 6}) {
+            profile->setCoin(coins);
+            profile->writeData();
+        }
+        jb::FileWriter::instance().flush();
+        EXPECT_EQ(readFile(dir_ + kept[0]), damagedBackup);
+        EXPECT_EQ(GameConfigData().getCoin(), 6);
+    }
 }
 
 // On a full disk the damaged save is moved aside and the backup loaded, but its save fails, so
