@@ -55,12 +55,12 @@ void FileWriter::waitUntil(Condition condition) {
 }
 
 void FileWriter::flush() {
-    waitUntil([](const Queue& queue) { return queue.jobs.empty() && !queue.busy; });
+    waitUntil([](const Queue& queue) { return queue.jobs.empty() && queue.writing.empty(); });
 }
 
 void FileWriter::flush(const std::string& path) {
     waitUntil([&path](const Queue& queue) {
-        return !(queue.busy && queue.writing == path) &&
+        return queue.writing != path &&
                std::none_of(queue.jobs.begin(), queue.jobs.end(), [&path](const Job& job) { return job.path == path; });
     });
 }
@@ -79,7 +79,6 @@ void FileWriter::loop(Queue* queue) {
             queue->queued.wait(lock, [&] { return !queue->jobs.empty(); });
             job = std::move(queue->jobs.front());
             queue->jobs.pop_front();
-            queue->busy = true;
             queue->writing = job.path;
         }
         const bool written = FileUtils::instance().writeFileAtomically(job.path, job.bytes, job.backup);
@@ -87,7 +86,6 @@ void FileWriter::loop(Queue* queue) {
         job = Job();  // what the callback holds goes before the write counts as ended
         {
             std::lock_guard<std::mutex> lock(queue->mutex);
-            queue->busy = false;
             queue->writing.clear();
         }
         queue->ended.notify_all();

@@ -46,8 +46,7 @@ private:
         std::condition_variable queued;  // a job is waiting
         std::condition_variable ended;   // a job has ended
         std::deque<Job> jobs;
-        bool busy = false;
-        std::string writing;  // the path of the write running
+        std::string writing;  // the path of the write running, "" when none
         bool started = false;
         std::thread::id thread;
     };
