@@ -45,7 +45,7 @@ constexpr int kTapFrames = 3;   // from finger down to finger up
 AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
     m_seen.reserve(64);
     m_buttons.reserve(8);
-    for (auto* v : {&m_botMs, &m_fightUpdateMs, &m_fightDrawMs}) v->reserve(8192);
+    for (auto* v : {&m_botMs, &m_fightUpdateMs, &m_fightDrawMs, &m_fightPresentMs}) v->reserve(8192);
     for (auto* v : {&m_fightDrawCalls, &m_fightTriangles, &m_fightFrameMs, &m_fightFrameWallMs}) v->reserve(8192);
     // Before every other update (the action manager's aside), so the touches of a frame reach
     // the fight before its cut tests, as the window's input does.
@@ -53,18 +53,20 @@ AutoPlayer::AutoPlayer(Style style, uint32_t seed) : m_planner(style, seed) {
                                                                jb::Scheduler::kPrioritySystem + 1);
     jb::Report::instance().setSection("autoplay", [this] {
         const BladePlanner::Stats& s = m_planner.stats();
-        return nlohmann::ordered_json{{"style", m_planner.style() == Style::Good ? "on" : "casual"},
-                                      {"strokes", s.strokes}, {"rubPasses", s.rubPasses},
-                                      {"escapes", s.escapes}, {"skipped", s.skipped}, {"missed", s.missed},
-                                      {"taps", m_taps}, {"fightFrames", m_botMs.size()},
-                                      {"botMs", jb::summarize(m_botMs)},
-                                      {"fightUpdateMs", jb::summarize(m_fightUpdateMs)},
-                                      {"fightDrawMs", jb::summarize(m_fightDrawMs)},
-                                      {"fightDrawCalls", jb::summarize(m_fightDrawCalls)},
-                                      {"fightTriangles", jb::summarize(m_fightTriangles)},
-                                      {"fightFrameMs", jb::summarize(m_fightFrameMs)},
-                                      {"fightFrameWallMs", jb::summarize(m_fightFrameWallMs)},
-                                      {"items", {{"dragon", m_items.dragonsUsed()}, {"sword", m_items.swordsUsed()}}}};
+        nlohmann::ordered_json section{{"style", m_planner.style() == Style::Good ? "on" : "casual"},
+                                        {"strokes", s.strokes}, {"rubPasses", s.rubPasses},
+                                        {"escapes", s.escapes}, {"skipped", s.skipped}, {"missed", s.missed},
+                                        {"taps", m_taps}, {"fightFrames", m_botMs.size()},
+                                        {"botMs", jb::summarize(m_botMs)},
+                                        {"fightUpdateMs", jb::summarize(m_fightUpdateMs)},
+                                        {"fightDrawMs", jb::summarize(m_fightDrawMs)},
+                                        {"fightDrawCalls", jb::summarize(m_fightDrawCalls)},
+                                        {"fightTriangles", jb::summarize(m_fightTriangles)},
+                                        {"fightFrameMs", jb::summarize(m_fightFrameMs)},
+                                        {"fightFrameWallMs", jb::summarize(m_fightFrameWallMs)},
+                                        {"items", {{"dragon", m_items.dragonsUsed()}, {"sword", m_items.swordsUsed()}}}};
+        if (!m_fightPresentMs.empty()) section["fightPresentMs"] = jb::summarize(m_fightPresentMs);
+        return section;
     });
 }
 
@@ -82,6 +84,7 @@ void AutoPlayer::recordFrame() {
         if (m_lastPlayed) {
             m_fightUpdateMs.push_back(updateMs);
             m_fightDrawMs.push_back(stats.drawMs.back());
+            if (stats.presentMs.size() > m_presentsSeen) m_fightPresentMs.push_back(stats.presentMs.back());
             if (!stats.drawCalls.empty()) m_fightDrawCalls.push_back(float(stats.drawCalls.back()));
             if (!stats.triangles.empty()) m_fightTriangles.push_back(float(stats.triangles.back()));
         }
@@ -90,6 +93,7 @@ void AutoPlayer::recordFrame() {
             m_fightFrameWallMs.push_back(std::chrono::duration<float, std::milli>(now - m_lastStepAt).count());
         }
     }
+    m_presentsSeen = stats.presentMs.size();
     m_lastStepAt = now;
 }
 

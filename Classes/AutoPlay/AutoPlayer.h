@@ -72,6 +72,10 @@ private:
     // (without the bot) and drawing of those frames, for the report.
     std::vector<float> m_botMs, m_fightUpdateMs, m_fightDrawMs;
     std::vector<float> m_fightDrawCalls, m_fightTriangles;
+    // A window's present thread: its time on each of those frames (their draw times count only
+    // the main thread's part).
+    std::vector<float> m_fightPresentMs;
+    size_t m_presentsSeen = 0;
     float m_lastBotMs = 0;
     bool m_lastPlayed = false;
     // Every frame from a fight's first frame of play to its end, with the screens pushed over it

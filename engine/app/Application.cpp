@@ -118,6 +118,7 @@ public:
     }
 
     void close() {
+        if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->windowClosing();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
@@ -147,7 +148,10 @@ public:
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_F11) {
-                        if (!e.key.repeat) fullscreen_.toggle(window_);
+                        if (!e.key.repeat) {
+                            renderer->waitForPresent();
+                            fullscreen_.toggle(window_);
+                        }
                         break;
                     }
                     director->getKeyboard().handleEvent(e);
@@ -205,6 +209,10 @@ public:
     static void enterBackground(Application& app, bool& background) {
         if (background) return;
         background = true;
+        Renderer* renderer = Director::getInstance()->getRenderer();
+        // The window may be hidden or its graphics context taken away: the present thread's
+        // frame is sent first.
+        if (renderer) renderer->waitForPresent();
         Director::getInstance()->getTouchDispatcher().cancelAllTouches();
         app.applicationDidEnterBackground();
         // The system may end a program in the background without a word: its saves are on the
@@ -212,7 +220,7 @@ public:
         FileWriter::instance().flush();
         // What the background's steps drew into render targets (a pause screen's snapshot) is
         // kept while the graphics context is still there.
-        if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->keepTargetContents();
+        if (renderer) renderer->keepTargetContents();
     }
 
     static void pushEvent(Uint32 type) {
@@ -475,9 +483,13 @@ int runApplication(Application& app, int argc, char** argv) {
         const uint64_t frameStart = SDL_GetPerformanceCounter();
         director->mainLoopStep();
         if (!options.headless) {
-            // Without vsync (or while the frame loop is stopped) keep to the animation interval.
-            double spent = double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
-            double rest = director->getAnimationInterval() - spent;
+            // Without vsync (or while the frame loop is stopped) keep to the animation interval;
+            // the frame a present thread scales is shown as soon as it is ready, in that rest.
+            auto spent = [frameStart] {
+                return double(SDL_GetPerformanceCounter() - frameStart) / double(SDL_GetPerformanceFrequency());
+            };
+            director->finishFrame(director->getAnimationInterval() - spent());
+            double rest = director->getAnimationInterval() - spent();
             if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
         }
         for (const auto& [file, at] : options.screenshots) {

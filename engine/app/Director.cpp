@@ -256,6 +256,18 @@ void Director::mainLoopStep(float dt) {
     ++frames_;
 }
 
+void Director::finishFrame(double restSeconds) {
+    if (!renderer_) return;
+    const float sendMs = renderer_->finishPresent(restSeconds);
+    if (!stats_.drawMs.empty()) stats_.drawMs.back() += sendMs;
+    const size_t shownBefore = stats_.presentMs.size();
+    renderer_->takePresentTimes(stats_.presentMs);
+    if (!firstFrameShown_ && stats_.presentMs.size() > shownBefore) {
+        firstFrameShown_ = true;
+        firstFrameMs_ = (monotonicSeconds() - gProgramStart) * 1000;
+    }
+}
+
 void Director::drawScene() {
     if (!renderer_) return;
     renderer_->beginFrame(Color4B(0, 0, 0, 255));

@@ -25,7 +25,9 @@ struct FrameStats {
     std::vector<float> drawMs;
     std::vector<int> drawCalls;
     std::vector<int> triangles;
-    void clear() { updateMs.clear(); drawMs.clear(); drawCalls.clear(); triangles.clear(); }
+    // A window's present thread: its time on each frame it scaled (Renderer::takePresentTimes).
+    std::vector<float> presentMs;
+    void clear() { updateMs.clear(); drawMs.clear(); drawCalls.clear(); triangles.clear(); presentMs.clear(); }
 };
 
 // Runs the frame loop: input first (the platform layer), then the main-thread queue, the
@@ -90,6 +92,9 @@ public:
     // the previous frame (at most 0.25 s).
     void mainLoopStep();
     void mainLoopStep(float dt);
+    // After a step in a window: the frame a present thread prepares is sent once ready, waited
+    // for at most restSeconds (the frame's rest); sending it counts in the frame's draw time.
+    void finishFrame(double restSeconds);
     unsigned long getTotalFrames() const { return frames_; }
     float getDeltaTime() const { return dt_; }
 
@@ -157,6 +162,7 @@ private:
     float contentScale_ = 2;
     FrameStats stats_;
     double firstFrameMs_ = -1;
+    bool firstFrameShown_ = false;  // by a present thread (finishFrame)
 };
 
 }  // namespace jb

@@ -45,6 +45,7 @@ nlohmann::ordered_json frameReport(long frames) {
     out["firstFrameMs"] = director->firstFrameMs();
     out["updateMs"] = summary(stats.updateMs);
     out["drawMs"] = summary(stats.drawMs);
+    if (!stats.presentMs.empty()) out["presentMs"] = summary(stats.presentMs);
     out["drawCalls"] = summary(stats.drawCalls);
     out["drawCalls"]["last"] = stats.drawCalls.empty() ? 0 : stats.drawCalls.back();
     out["triangles"] = summary(stats.triangles);

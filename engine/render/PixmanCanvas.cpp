@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/Log.h"
 #include "render/Renderer.h"
@@ -156,6 +157,8 @@ bool PixmanCanvas::resize(int widthPixels, int heightPixels) {
     if (!screen) return false;
     pixman_image_unref(screen_);
     screen_ = screen;
+    if (spare_) pixman_image_unref(spare_);
+    spare_ = nullptr;
     width_ = widthPixels;
     height_ = heightPixels;
     select(nullptr, nullptr);
@@ -165,10 +168,25 @@ bool PixmanCanvas::resize(int widthPixels, int heightPixels) {
 const uint32_t* PixmanCanvas::screenPixels() const { return pixman_image_get_data(screen_); }
 int PixmanCanvas::screenStride() const { return pixman_image_get_stride(screen_); }
 
+pixman_image_t* PixmanCanvas::swapScreens() {
+    if (!spare_) spare_ = createTarget(width_, height_);
+    if (!spare_) return nullptr;
+    std::swap(screen_, spare_);
+    select(nullptr, nullptr);
+    return spare_;
+}
+
 void PixmanCanvas::presentInto(uint32_t* pixels, int stride, int wide, int high, const Rect& viewport,
                                const Color4B* bars) {
     pixman_image_t* out = pixman_image_create_bits(PIXMAN_x8r8g8b8, wide, high, pixels, stride);
     if (!out) return;
+    presentInto(screen_, out, viewport, bars);
+    pixman_image_unref(out);
+}
+
+void PixmanCanvas::presentInto(pixman_image_t* frame, pixman_image_t* out, const Rect& viewport, const Color4B* bars) {
+    const int width = pixman_image_get_width(frame), height = pixman_image_get_height(frame);
+    const int wide = pixman_image_get_width(out), high = pixman_image_get_height(out);
     const int x0 = int(std::lround(viewport.minX())), y0 = int(std::lround(viewport.minY()));
     const int w = int(std::lround(viewport.size.width)), h = int(std::lround(viewport.size.height));
     if (bars) {
@@ -179,17 +197,16 @@ void PixmanCanvas::presentInto(uint32_t* pixels, int stride, int wide, int high,
             if (box.x2 > box.x1 && box.y2 > box.y1) pixman_image_fill_boxes(PIXMAN_OP_SRC, out, &colour, 1, &box);
         }
     }
-    if (w != width_ || h != height_) {
+    if (w != width || h != height) {
         // Sampled nearest: every pixel of the frame stays sharp, at a third of the bilinear
         // filter's time (docs/performance.md).
         pixman_transform_t t;
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(width_) / w),
-                                    pixman_double_to_fixed(double(height_) / h));
-        pixman_image_set_transform(screen_, &t);
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(width) / w),
+                                    pixman_double_to_fixed(double(height) / h));
+        pixman_image_set_transform(frame, &t);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, screen_, nullptr, out, 0, 0, 0, 0, x0, y0, w, h);
-    pixman_image_set_transform(screen_, nullptr);
-    pixman_image_unref(out);
+    pixman_image_composite32(PIXMAN_OP_SRC, frame, nullptr, out, 0, 0, 0, 0, x0, y0, w, h);
+    pixman_image_set_transform(frame, nullptr);
 }
 
 PixmanCanvas::~PixmanCanvas() {
@@ -198,6 +215,7 @@ PixmanCanvas::~PixmanCanvas() {
     if (scratch_) pixman_image_unref(scratch_);
     if (coverage_) pixman_image_unref(coverage_);
     if (screen_) pixman_image_unref(screen_);
+    if (spare_) pixman_image_unref(spare_);
 }
 
 pixman_image_t* PixmanCanvas::createPicture(const Image& image, bool pixelsPremultiplied, const char* key,

@@ -56,6 +56,12 @@ public:
     // The screen scaled into viewport of a 32-bit x8r8g8b8 picture (a window's pixels, rows top
     // first), sampled nearest; with bars, the rest of that picture is filled with that colour.
     void presentInto(uint32_t* pixels, int stride, int wide, int high, const Rect& viewport, const Color4B* bars);
+    // The same for a screen given back by swapScreens, into a picture made on the window's pixels
+    // (from any thread: only the two pictures are used).
+    static void presentInto(pixman_image_t* frame, pixman_image_t* window, const Rect& viewport, const Color4B* bars);
+    // Drawing goes on in the other of two screens of this size (made at the first call); the
+    // screen drawn so far is returned, to be shown, and is not touched until the next call.
+    pixman_image_t* swapScreens();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -104,6 +110,7 @@ private:
 
     int width_ = 0, height_ = 0;
     pixman_image_t* screen_ = nullptr;
+    pixman_image_t* spare_ = nullptr;  // the other screen, once swapScreens is used
     pixman_image_t* target_ = nullptr;  // screen_ or a render target
     int targetWide_ = 0, targetHigh_ = 0;
     bool clipped_ = false;

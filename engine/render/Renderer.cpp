@@ -7,11 +7,14 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "base/Log.h"
+#include "render/FramePresenter.h"
 #include "render/Letterbox.h"
 #include "render/PixmanCanvas.h"
 #include "render/Texture2D.h"
@@ -65,6 +68,10 @@ constexpr float kCopyFromArea = 128 * 128;
 
 bool nearWhole(float v) { return std::fabs(v - std::round(v)) < 0.01f; }
 
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // A GPU the desktop's GL could use: a DRM device node (Mesa's drivers) or NVIDIA's.
 bool gpuDevicePresent() {
 #ifdef __linux__
@@ -112,7 +119,7 @@ std::unique_ptr<Renderer> Renderer::createHeadless(int widthPixels, int heightPi
     return r;
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, WindowDrawing drawing) {
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, WindowDrawing drawing, bool presentThread) {
     std::unique_ptr<Renderer> r(new Renderer());
     r->window_ = window;
     if (drawing == WindowDrawing::Auto && !gpuDevicePresent()) {
@@ -153,6 +160,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, WindowDr
         const Size frame = r->windowFrameSize(r->windowPixels_);
         r->canvas_ = PixmanCanvas::create(int(frame.width), int(frame.height));
         if (!r->canvas_) return nullptr;
+        // With one core the thread would only take turns with the main thread.
+        if (presentThread && SDL_GetCPUCount() > 1) r->presenter_ = std::make_unique<FramePresenter>();
     }
     if (!r->setup()) {
         log("renderer: %s", SDL_GetError());
@@ -189,6 +198,8 @@ Size Renderer::windowFrameSize(Size window) const {
 }
 
 void Renderer::presentCanvas() {
+    // The frame before, if the present thread still has it, is sent first: one frame in flight.
+    showPresented(true);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) {
         log("window surface: %s", SDL_GetError());
@@ -209,6 +220,28 @@ void Renderer::presentCanvas() {
     barsSize_ = windowPixels_;
     barsColour_ = clearColor_;
     windowExposed_ = false;
+    if (presenter_ && direct && !lock) {
+        // The frame just drawn is scaled on the present thread while the canvas draws the next
+        // one into its other screen.
+        if (pixman_image_t* frame = canvas_->swapScreens()) {
+            FramePresenter::Frame job;
+            job.picture = frame;
+            job.pixels = static_cast<uint32_t*>(surface->pixels);
+            job.stride = surface->pitch;
+            job.wide = surface->w;
+            job.high = surface->h;
+            job.viewport = viewport;
+            job.bars = whole;
+            job.barsColour = clearColor_;
+            presenter_->start(job);
+            presentingSurface_ = surface;
+            presentingWhole_ = whole;
+            presentingViewport_ = viewport;
+            presentingCapture_ = captureRequested_;
+            captureRequested_ = false;
+            return;
+        }
+    }
     if (direct) {
         canvas_->presentInto(static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
                              viewport, whole ? &clearColor_ : nullptr);
@@ -221,17 +254,69 @@ void Renderer::presentCanvas() {
                           surface->format->format, surface->pixels, surface->pitch);
     }
     if (captureRequested_) {
-        // What the player sees: the scaled frame and its bars, opaque.
-        capture_.width = surface->w;
-        capture_.height = surface->h;
-        capture_.pixels.resize(size_t(surface->w) * surface->h);
-        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                          SDL_PIXELFORMAT_ARGB8888, capture_.pixels.data(), surface->w * 4);
-        for (uint32_t& p : capture_.pixels) p |= 0xff000000u;
-        hasCapture_ = true;
+        captureSurface(surface);
         captureRequested_ = false;
     }
     if (lock) SDL_UnlockSurface(surface);
+    sendSurface(whole, viewport);
+}
+
+bool Renderer::showPresented(bool wait) {
+    if (!presenter_ || !presenter_->started()) return false;
+    if (wait) {
+        presenter_->wait();
+    } else if (!presenter_->waitUntil(0)) {
+        return false;
+    }
+    sendPresented();
+    return true;
+}
+
+void Renderer::sendPresented() {
+    // The surface the thread drew into is still there even if the window was resized since:
+    // SDL makes it again only in SDL_GetWindowSurface, which waits for the thread (presentCanvas).
+    if (presentingCapture_) {
+        captureSurface(presentingSurface_);
+        presentingCapture_ = false;
+    }
+    sendSurface(presentingWhole_, presentingViewport_);
+    if (presentTimesCount_ < int(std::size(presentTimes_))) presentTimes_[presentTimesCount_++] = presenter_->lastMs();
+}
+
+float Renderer::finishPresent(double restSeconds) {
+    if (!presenter_ || !presenter_->started() || !presenter_->waitUntil(steadySeconds() + std::max(0.0, restSeconds)))
+        return 0;
+    const double ready = steadySeconds();
+    sendPresented();
+    return float((steadySeconds() - ready) * 1000);
+}
+
+void Renderer::takePresentTimes(std::vector<float>& into) {
+    into.insert(into.end(), presentTimes_, presentTimes_ + presentTimesCount_);
+    presentTimesCount_ = 0;
+}
+
+void Renderer::waitForPresent() { showPresented(true); }
+
+void Renderer::windowClosing() {
+    if (!presenter_) return;
+    presenter_->wait();
+    presentingCapture_ = false;
+    presenter_.reset();
+}
+
+void Renderer::captureSurface(SDL_Surface* surface) {
+    // What the player sees: the scaled frame and its bars, opaque.
+    capture_.width = surface->w;
+    capture_.height = surface->h;
+    capture_.pixels.resize(size_t(surface->w) * surface->h);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, capture_.pixels.data(), surface->w * 4);
+    for (uint32_t& p : capture_.pixels) p |= 0xff000000u;
+    hasCapture_ = true;
+}
+
+void Renderer::sendSurface(bool whole, const Rect& viewport) {
     if (whole) {
         SDL_UpdateWindowSurface(window_);
         return;
@@ -378,12 +463,17 @@ void Renderer::beginFrame(Color4B clearColor) {
     targets_.resize(1);
     clearColor_ = clearColor;
     if (window_ && canvas_) {
+        // The frame before is sent now if the present thread is done with it; this frame is
+        // drawn into the canvas's other screen meanwhile.
+        showPresented(false);
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(window_, &w, &h);
         if (w > 0 && h > 0) windowPixels_ = Size(float(w), float(h));
         const Size frame = windowFrameSize(windowPixels_);
-        if (int(frame.width) != canvas_->width() || int(frame.height) != canvas_->height())
+        if (int(frame.width) != canvas_->width() || int(frame.height) != canvas_->height()) {
+            showPresented(true);
             canvas_->resize(int(frame.width), int(frame.height));
+        }
     }
     TargetState& screen = targets_[0];
     screen.pixelSize = canvas_ ? Size(float(canvas_->width()), float(canvas_->height())) : outputPixelSize();
@@ -428,6 +518,7 @@ void Renderer::endFrame() {
 }
 
 bool Renderer::takeCapture(Image& out) {
+    showPresented(true);
     if (!hasCapture_) return false;
     out = std::move(capture_);
     hasCapture_ = false;

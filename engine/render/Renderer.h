@@ -15,6 +15,7 @@ typedef union pixman_image pixman_image_t;
 
 namespace jb {
 
+class FramePresenter;
 class PixmanCanvas;
 class Texture2D;
 
@@ -54,7 +55,10 @@ class Renderer {
 public:
     static std::unique_ptr<Renderer> createHeadless(int widthPixels, int heightPixels,
                                                     HeadlessBackend backend = HeadlessBackend::Pixman);
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, WindowDrawing drawing = WindowDrawing::Auto);
+    // presentThread: pixman's frames are scaled into the window on a second thread (where the
+    // machine has more than one core); false scales them on the main thread, as it draws.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window, WindowDrawing drawing = WindowDrawing::Auto,
+                                                     bool presentThread = true);
     // The GL driver's name for an OpenGL renderer (else SDL's renderer name), and whether that
     // names a rasteriser that runs on the CPU.
     static std::string gpuName(SDL_Renderer* renderer);
@@ -91,8 +95,23 @@ public:
     Vec2 windowToDesign(float px, float py) const;
 
     void beginFrame(Color4B clear);
-    // Flushes; keeps a copy of the frame when one was requested; presents a window frame.
+    // Flushes; keeps a copy of the frame when one was requested; presents a window frame (pixman
+    // with a present thread: hands it to that thread, see finishPresent).
     void endFrame();
+    // A frame the present thread scales is sent to the window by the main thread (SDL's window
+    // functions are the main thread's) once it is ready: at the latest when the next frame is
+    // handed over; earlier when it is ready at the next frame's start, or here. This waits for it
+    // at most restSeconds, the frame's rest that the caller would sleep anyway, and gives the
+    // milliseconds sending took (0 when nothing was sent here).
+    float finishPresent(double restSeconds);
+    // The present thread's own milliseconds on each frame sent since the last call, appended.
+    void takePresentTimes(std::vector<float>& into);
+    // Waits for the present thread and sends its frame: before anything that may change or drop
+    // the window's surface (full screen, the background, closing). beginFrame and takeCapture
+    // wait where they must.
+    void waitForPresent();
+    // The window goes away: the present thread finishes its frame and stops.
+    void windowClosing();
     int drawCalls() const { return drawCalls_; }            // in the current frame so far
     int lastFrameDrawCalls() const { return lastDrawCalls_; }
     int lastFrameTriangles() const { return lastTriangles_; }  // a quad is two
@@ -184,6 +203,12 @@ private:
     // times the content scale), and shows it scaled into the window's letterbox.
     Size windowFrameSize(Size window) const;
     void presentCanvas();
+    // Sends the present thread's frame when it is done (or once it is, with wait); false when
+    // none is under way or it is not done.
+    bool showPresented(bool wait);
+    void sendPresented();
+    void captureSurface(SDL_Surface* surface);
+    void sendSurface(bool whole, const Rect& viewport);
     Size windowPixels_;
     Color4B clearColor_{0, 0, 0, 255};
     SDL_Surface* barsSurface_ = nullptr;  // the window surface whose bars are drawn, in barsColour_
@@ -191,10 +216,20 @@ private:
     Color4B barsColour_;
     bool windowExposed_ = false;
     Image shown_;  // the scaled frame, for a window surface of another pixel format
+    // The frame the present thread scales into the window's surface: sent in the same way
+    // (whole, or the viewport), and captured first if asked for when it was drawn.
+    SDL_Surface* presentingSurface_ = nullptr;
+    bool presentingWhole_ = false;
+    bool presentingCapture_ = false;
+    Rect presentingViewport_;
+    float presentTimes_[4] = {};  // not yet taken (the oldest are kept when nobody takes them)
+    int presentTimesCount_ = 0;
     const void* pixmanBatchKey_ = nullptr;
 
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<PixmanCanvas> canvas_;
+    // After canvas_: stopped before the canvas's screens go.
+    std::unique_ptr<FramePresenter> presenter_;
     BlendFunc pixmanBatchBlend_;
     bool pixmanBatchOpen_ = false;
     SDL_Window* window_ = nullptr;

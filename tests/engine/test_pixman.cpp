@@ -416,6 +416,7 @@ TEST(PixmanWindow, IsLetterboxedPresentsItsFrameAndFollowsAResize) {
             renderer->drawSolidRect(Rect(-100, -100, 680, 520), Color4B(255, 255, 255, 255), renderer->projection(),
                                     BlendFunc::premultiplied());
             renderer->endFrame();
+            renderer->waitForPresent();
         };
         auto shown = [&](int x, int y) {
             SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -468,6 +469,74 @@ TEST(PixmanWindow, IsLetterboxedPresentsItsFrameAndFollowsAResize) {
         EXPECT_NEAR(p.y, 320, 1e-3);
     }
     SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setLogQuiet(false);
+}
+
+// A window whose frames a present thread scales shows and captures exactly what one scaled on
+// the main thread shows, frame for frame: a square moves every frame (a stale or half-drawn
+// frame differs), the window is resized (into and out of full screen), the bars change colour,
+// and each frame is settled another way (captured while in flight, sent within the frame's
+// rest, or left in flight while the next one is drawn).
+TEST(PixmanWindow, APresentThreadShowsEachFrameAsTheMainThreadWould) {
+    if (SDL_GetCPUCount() < 2) GTEST_SKIP() << "one core: no present thread";
+    setLogQuiet(true);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* threadedWindow = SDL_CreateWindow("threaded", 0, 0, 960, 640, SDL_WINDOW_RESIZABLE);
+    SDL_Window* inlineWindow = SDL_CreateWindow("inline", 0, 0, 960, 640, SDL_WINDOW_RESIZABLE);
+    ASSERT_TRUE(threadedWindow && inlineWindow) << SDL_GetError();
+    {
+        std::unique_ptr<Renderer> threaded = Renderer::createForWindow(threadedWindow, WindowDrawing::Pixman, true);
+        std::unique_ptr<Renderer> inlined = Renderer::createForWindow(inlineWindow, WindowDrawing::Pixman, false);
+        ASSERT_TRUE(threaded && inlined);
+        const Size sizes[] = {{960, 640}, {1920, 1200}, {1200, 600}, {700, 900}, {1920, 1200}, {1281, 801}, {960, 640}};
+        int frame = 0, resizes = 0;
+        Image leftInFlight;  // the inline picture of a frame left in flight
+        for (const Size& size : sizes) {
+            // As the window's events do: full screen waits for the frame in flight, a resize by
+            // the window system comes while it may still be scaled.
+            if (resizes++ % 2 == 0) threaded->waitForPresent();
+            SDL_SetWindowSize(threadedWindow, int(size.width), int(size.height));
+            SDL_SetWindowSize(inlineWindow, int(size.width), int(size.height));
+            for (int i = 0; i < 6; ++i, ++frame) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame << ", " << size.width << " x " << size.height);
+                const Color4B bars = frame % 5 == 4 ? Color4B(40, 0, 60, 255) : Color4B(0, 0, 0, 255);
+                auto draw = [&](Renderer& r) {
+                    r.requestCapture();
+                    r.beginFrame(bars);
+                    r.drawSolidRect(Rect(-100, -100, 680, 520), Color4B(20, 90, 30, 255), r.projection(),
+                                    BlendFunc::premultiplied());
+                    r.drawSolidRect(Rect(float(frame * 37 % 440), float(frame * 23 % 280), 40, 40),
+                                    Color4B(255, 255, 255, 255), r.projection(), BlendFunc::premultiplied());
+                };
+                draw(*inlined);
+                inlined->endFrame();
+                Image expected, shown;
+                ASSERT_TRUE(inlined->takeCapture(expected));
+                draw(*threaded);
+                if (!leftInFlight.empty()) {
+                    // The frame before, left in flight, was captured when it was sent.
+                    ASSERT_TRUE(threaded->takeCapture(shown));
+                    EXPECT_TRUE(shown.width == leftInFlight.width && shown.pixels == leftInFlight.pixels);
+                    leftInFlight = Image();
+                }
+                threaded->endFrame();
+                switch (frame % 3) {
+                    case 0: break;
+                    case 1: threaded->finishPresent(0.5); break;
+                    case 2: leftInFlight = expected; continue;
+                }
+                ASSERT_TRUE(threaded->takeCapture(shown));
+                ASSERT_EQ(shown.width, expected.width);
+                ASSERT_EQ(shown.height, expected.height);
+                EXPECT_TRUE(shown.pixels == expected.pixels);
+            }
+        }
+        threaded->windowClosing();
+    }
+    SDL_DestroyWindow(threadedWindow);
+    SDL_DestroyWindow(inlineWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     setLogQuiet(false);
 }
