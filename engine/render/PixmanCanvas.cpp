@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "base/Log.h"
 #include "render/Renderer.h"
@@ -157,8 +156,10 @@ bool PixmanCanvas::resize(int widthPixels, int heightPixels) {
     if (!screen) return false;
     pixman_image_unref(screen_);
     screen_ = screen;
-    if (spare_) pixman_image_unref(spare_);
-    spare_ = nullptr;
+    for (pixman_image_t*& spare : spares_) {
+        if (spare) pixman_image_unref(spare);
+        spare = nullptr;
+    }
     width_ = widthPixels;
     height_ = heightPixels;
     select(nullptr, nullptr);
@@ -169,11 +170,14 @@ const uint32_t* PixmanCanvas::screenPixels() const { return pixman_image_get_dat
 int PixmanCanvas::screenStride() const { return pixman_image_get_stride(screen_); }
 
 pixman_image_t* PixmanCanvas::swapScreens() {
-    if (!spare_) spare_ = createTarget(width_, height_);
-    if (!spare_) return nullptr;
-    std::swap(screen_, spare_);
+    if (!spares_[1]) spares_[1] = createTarget(width_, height_);
+    if (!spares_[1]) return nullptr;
+    pixman_image_t* drawn = screen_;
+    screen_ = spares_[1];
+    spares_[1] = spares_[0];
+    spares_[0] = drawn;
     select(nullptr, nullptr);
-    return spare_;
+    return drawn;
 }
 
 void PixmanCanvas::presentInto(uint32_t* pixels, int stride, int wide, int high, const Rect& viewport,
@@ -185,7 +189,6 @@ void PixmanCanvas::presentInto(uint32_t* pixels, int stride, int wide, int high,
 }
 
 void PixmanCanvas::presentInto(pixman_image_t* frame, pixman_image_t* out, const Rect& viewport, const Color4B* bars) {
-    const int width = pixman_image_get_width(frame), height = pixman_image_get_height(frame);
     const int wide = pixman_image_get_width(out), high = pixman_image_get_height(out);
     const int x0 = int(std::lround(viewport.minX())), y0 = int(std::lround(viewport.minY()));
     const int w = int(std::lround(viewport.size.width)), h = int(std::lround(viewport.size.height));
@@ -197,15 +200,24 @@ void PixmanCanvas::presentInto(pixman_image_t* frame, pixman_image_t* out, const
             if (box.x2 > box.x1 && box.y2 > box.y1) pixman_image_fill_boxes(PIXMAN_OP_SRC, out, &colour, 1, &box);
         }
     }
-    if (w != width || h != height) {
+    presentPart(frame, out, viewport, x0, y0, w, h);
+}
+
+void PixmanCanvas::presentPart(pixman_image_t* frame, pixman_image_t* out, const Rect& viewport, int x, int y, int w,
+                               int h) {
+    const int width = pixman_image_get_width(frame), height = pixman_image_get_height(frame);
+    const int x0 = int(std::lround(viewport.minX())), y0 = int(std::lround(viewport.minY()));
+    const int vw = int(std::lround(viewport.size.width)), vh = int(std::lround(viewport.size.height));
+    if (vw != width || vh != height) {
         // Sampled nearest: every pixel of the frame stays sharp, at a third of the bilinear
-        // filter's time (docs/performance.md).
+        // filter's time (docs/performance.md). Each window pixel samples the frame where the
+        // whole viewport's scaling puts it, whatever part is drawn.
         pixman_transform_t t;
-        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(width) / w),
-                                    pixman_double_to_fixed(double(height) / h));
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(width) / vw),
+                                    pixman_double_to_fixed(double(height) / vh));
         pixman_image_set_transform(frame, &t);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, frame, nullptr, out, 0, 0, 0, 0, x0, y0, w, h);
+    pixman_image_composite32(PIXMAN_OP_SRC, frame, nullptr, out, x - x0, y - y0, 0, 0, x, y, w, h);
     pixman_image_set_transform(frame, nullptr);
 }
 
@@ -215,7 +227,9 @@ PixmanCanvas::~PixmanCanvas() {
     if (scratch_) pixman_image_unref(scratch_);
     if (coverage_) pixman_image_unref(coverage_);
     if (screen_) pixman_image_unref(screen_);
-    if (spare_) pixman_image_unref(spare_);
+    for (pixman_image_t* spare : spares_) {
+        if (spare) pixman_image_unref(spare);
+    }
 }
 
 pixman_image_t* PixmanCanvas::createPicture(const Image& image, bool pixelsPremultiplied, const char* key,

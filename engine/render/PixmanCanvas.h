@@ -59,8 +59,13 @@ public:
     // The same for a screen given back by swapScreens, into a picture made on the window's pixels
     // (from any thread: only the two pictures are used).
     static void presentInto(pixman_image_t* frame, pixman_image_t* window, const Rect& viewport, const Color4B* bars);
-    // Drawing goes on in the other of two screens of this size (made at the first call); the
-    // screen drawn so far is returned, to be shown, and is not touched until the next call.
+    // Only the window's pixels x, y to x + w, y + h of the viewport, the same as presentInto
+    // makes them.
+    static void presentPart(pixman_image_t* frame, pixman_image_t* window, const Rect& viewport, int x, int y, int w,
+                            int h);
+    // Drawing goes on in another of three screens of this size (made at the first calls); the
+    // screen drawn so far is returned, to be shown, and is not touched until the second call
+    // from now (so the frame before it can be compared with it).
     pixman_image_t* swapScreens();
 
     int width() const { return width_; }
@@ -110,7 +115,7 @@ private:
 
     int width_ = 0, height_ = 0;
     pixman_image_t* screen_ = nullptr;
-    pixman_image_t* spare_ = nullptr;  // the other screen, once swapScreens is used
+    pixman_image_t* spares_[2] = {};  // the last screen returned by swapScreens, the one before
     pixman_image_t* target_ = nullptr;  // screen_ or a render target
     int targetWide_ = 0, targetHigh_ = 0;
     bool clipped_ = false;

@@ -226,6 +226,9 @@ void Renderer::presentCanvas() {
         if (pixman_image_t* frame = canvas_->swapScreens()) {
             FramePresenter::Frame job;
             job.picture = frame;
+            // The window's pixels show the frame handed over before: what did not change since
+            // is neither scaled nor sent again.
+            if (!whole && surface == presentingSurface_ && viewport == presentingViewport_) job.previous = presentedPicture_;
             job.pixels = static_cast<uint32_t*>(surface->pixels);
             job.stride = surface->pitch;
             job.wide = surface->w;
@@ -234,6 +237,7 @@ void Renderer::presentCanvas() {
             job.bars = whole;
             job.barsColour = clearColor_;
             presenter_->start(job);
+            presentedPicture_ = frame;
             presentingSurface_ = surface;
             presentingWhole_ = whole;
             presentingViewport_ = viewport;
@@ -242,6 +246,7 @@ void Renderer::presentCanvas() {
             return;
         }
     }
+    presentedPicture_ = nullptr;
     if (direct) {
         canvas_->presentInto(static_cast<uint32_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
                              viewport, whole ? &clearColor_ : nullptr);
@@ -279,7 +284,14 @@ void Renderer::sendPresented() {
         captureSurface(presentingSurface_);
         presentingCapture_ = false;
     }
-    sendSurface(presentingWhole_, presentingViewport_);
+    if (presentingWhole_) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (const int count = presenter_->changedCount(); count > 0) {
+        SDL_Rect rects[FramePresenter::kMaxAreas];
+        const FramePresenter::Area* changed = presenter_->changed();
+        for (int i = 0; i < count; ++i) rects[i] = {changed[i].x, changed[i].y, changed[i].w, changed[i].h};
+        SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    }
     if (presentTimesCount_ < int(std::size(presentTimes_))) presentTimes_[presentTimesCount_++] = presenter_->lastMs();
 }
 
@@ -472,6 +484,7 @@ void Renderer::beginFrame(Color4B clearColor) {
         const Size frame = windowFrameSize(windowPixels_);
         if (int(frame.width) != canvas_->width() || int(frame.height) != canvas_->height()) {
             showPresented(true);
+            presentedPicture_ = nullptr;
             canvas_->resize(int(frame.width), int(frame.height));
         }
     }

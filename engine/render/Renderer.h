@@ -216,8 +216,10 @@ private:
     Color4B barsColour_;
     bool windowExposed_ = false;
     Image shown_;  // the scaled frame, for a window surface of another pixel format
-    // The frame the present thread scales into the window's surface: sent in the same way
-    // (whole, or the viewport), and captured first if asked for when it was drawn.
+    // The frame the present thread scales into the window's surface (the canvas's screen, kept
+    // for comparison with the next frame): sent whole, or what changed of it, and captured
+    // first if asked for when it was drawn.
+    pixman_image_t* presentedPicture_ = nullptr;
     SDL_Surface* presentingSurface_ = nullptr;
     bool presentingWhole_ = false;
     bool presentingCapture_ = false;

@@ -490,7 +490,8 @@ TEST(PixmanWindow, APresentThreadShowsEachFrameAsTheMainThreadWould) {
         std::unique_ptr<Renderer> threaded = Renderer::createForWindow(threadedWindow, WindowDrawing::Pixman, true);
         std::unique_ptr<Renderer> inlined = Renderer::createForWindow(inlineWindow, WindowDrawing::Pixman, false);
         ASSERT_TRUE(threaded && inlined);
-        const Size sizes[] = {{960, 640}, {1920, 1200}, {1200, 600}, {700, 900}, {1920, 1200}, {1281, 801}, {960, 640}};
+        const Size sizes[] = {{960, 640}, {1920, 1200}, {1200, 600}, {700, 900}, {1920, 1200}, {1283, 801}, {1157, 1000},
+                              {960, 640}};
         int frame = 0, resizes = 0;
         Image leftInFlight;  // the inline picture of a frame left in flight
         for (const Size& size : sizes) {
@@ -509,6 +510,12 @@ TEST(PixmanWindow, APresentThreadShowsEachFrameAsTheMainThreadWould) {
                                     BlendFunc::premultiplied());
                     r.drawSolidRect(Rect(float(frame * 37 % 440), float(frame * 23 % 280), 40, 40),
                                     Color4B(255, 255, 255, 255), r.projection(), BlendFunc::premultiplied());
+                    // Lines starting on the edges of the tiles compared (64 x 32 pixels of the
+                    // 960 x 640 frame), where a scaled window's pixels straddle two tiles.
+                    r.drawSolidRect(Rect(float(32 * (frame % 15)), 0, 1, 320), Color4B(200, 40, 40, 255), r.projection(),
+                                    BlendFunc::premultiplied());
+                    r.drawSolidRect(Rect(0, float(16 * (frame % 20)), 480, 1), Color4B(40, 40, 200, 255), r.projection(),
+                                    BlendFunc::premultiplied());
                 };
                 draw(*inlined);
                 inlined->endFrame();
