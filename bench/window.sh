@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Window drawing benchmark: the bot plays level fights in a real window under Xvfb, drawn by pixman
 # (what a machine without a GPU uses), once in the 960 x 640 window and once full screen on a
-# 1920 x 1200 screen (the window resized to the screen, letterboxed to 1800 x 1200), interleaved,
+# 1920 x 1200 screen (the window moved and resized to the screen, letterboxed to 1800 x 1200), interleaved,
 # pinned with taskset to two cores (the main thread and the thread that scales each frame into
 # the window), --fixed-step so both sizes play the same frames. Prints the fight frames' draw
 # milliseconds on the main thread (drawing plus showing the frame in the window, any wait for the
@@ -42,7 +42,9 @@ run() {   # binary, tag, level, full (1: resized to the whole screen)
   if [ "$4" = 1 ]; then
     local window
     window="$(xdotool search --sync --pid "$game" --name "Juice Blade" | head -1)"
-    xdotool windowsize "$window" 1920 1200
+    # Xvfb has no window manager: the window is moved onto the whole screen too, or a quarter of
+    # it would lie off the screen (and the X server would copy only what is on it).
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1200
   fi
   wait "$game" || { echo "run $2 failed:" >&2; tail -5 "$out/$2.log" >&2; exit 1; }
 }
