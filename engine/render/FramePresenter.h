@@ -35,8 +35,8 @@ public:
     // The picture is compared with the previous one in tiles of this many pixels; each row of
     // tiles gives at most half its tiles' count of areas (runs of changed tiles), and more than
     // kMaxAreas in all become the whole viewport.
-    static constexpr int kTileWide = 64, kTileHigh = 32;
-    static constexpr int kMaxAreas = 256;
+    static constexpr int kTileWide = 32, kTileHigh = 32;
+    static constexpr int kMaxAreas = 512;
 
     FramePresenter();
     // Waits for the frame under way.

@@ -510,7 +510,7 @@ TEST(PixmanWindow, APresentThreadShowsEachFrameAsTheMainThreadWould) {
                                     BlendFunc::premultiplied());
                     r.drawSolidRect(Rect(float(frame * 37 % 440), float(frame * 23 % 280), 40, 40),
                                     Color4B(255, 255, 255, 255), r.projection(), BlendFunc::premultiplied());
-                    // Lines starting on the edges of the tiles compared (64 x 32 pixels of the
+                    // Lines starting on the edges of the tiles compared (32 x 32 pixels of the
                     // 960 x 640 frame), where a scaled window's pixels straddle two tiles.
                     r.drawSolidRect(Rect(float(32 * (frame % 15)), 0, 1, 320), Color4B(200, 40, 40, 255), r.projection(),
                                     BlendFunc::premultiplied());
