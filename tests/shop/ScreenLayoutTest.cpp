@@ -14,7 +14,8 @@
 
 namespace {
 
-using Parts = std::vector<std::pair<const jb::Node*, const jb::Node*>>;
+// Two parts' boxes on the screen, taken while their screen runs (a later case replaces it).
+using Parts = std::vector<std::pair<jb::Rect, jb::Rect>>;
 
 class ScreenLayoutTest : public ShopTest {
 protected:
@@ -27,6 +28,12 @@ protected:
             if (texture && sprite && sprite->getTexture() == texture) out.push_back(sprite);
         }
         return out;
+    }
+    static std::pair<jb::Rect, jb::Rect> boxes(const jb::Node* a, const jb::Node* b) {
+        EXPECT_NE(a, nullptr);
+        EXPECT_NE(b, nullptr);
+        if (!a || !b) return {};
+        return {screenBox(a), screenBox(b)};
     }
     static std::vector<const jb::Node*> labels(const jb::Node* parent) {
         std::vector<const jb::Node*> out;
@@ -53,7 +60,7 @@ TEST_F(ScreenLayoutTest, PartsThatMustStayApart) {
              GameOver* over = GameOver::createWithResult({3, 9876543, 999999});
              director()->getRunningScene()->addChild(over, 100);
              run(2.5 + 2.0);   // banner, count-up, the badge's landing
-             return Parts{{over->getBadge(), over->getCoinLabel()}, {over->getBadge(), over->getScoreLabel()}};
+             return Parts{boxes(over->getBadge(), over->getCoinLabel()), boxes(over->getBadge(), over->getScoreLabel())};
          }},
         {"the survival records and the hero",
          [this] {
@@ -67,8 +74,8 @@ TEST_F(ScreenLayoutTest, PartsThatMustStayApart) {
              const jb::Node* hero = withPicture(tips->getPanel(), "hero/hero0.png").at(0);
              Parts parts;
              for (const char* caption : {"tip/maxL.png", "tip/maxS.png"})
-                 parts.push_back({withPicture(tips->getPanel(), caption).at(0), hero});
-             for (const jb::Node* number : labels(tips->getPanel())) parts.push_back({number, hero});
+                 parts.push_back(boxes(withPicture(tips->getPanel(), caption).at(0), hero));
+             for (const jb::Node* number : labels(tips->getPanel())) parts.push_back(boxes(number, hero));
              return parts;
          }},
         {"a locked card's price and its description",
@@ -80,7 +87,7 @@ TEST_F(ScreenLayoutTest, PartsThatMustStayApart) {
                  const jb::Node* card = screen->getView()->getCard(1);
                  const char* text = weapon ? "weapon/introduce1.png" : "hero/introduce1.png";
                  for (int tag : {OwnerViewLayer::kLockPriceTag, OwnerViewLayer::kLockIconTag})
-                     parts.push_back({card->getChildByTag(tag), withPicture(card, text).at(0)});
+                     parts.push_back(boxes(card->getChildByTag(tag), withPicture(card, text).at(0)));
              }
              return parts;
          }},
@@ -89,18 +96,15 @@ TEST_F(ScreenLayoutTest, PartsThatMustStayApart) {
              LuckySpinLayer* wheel = show(LuckySpinLayer::create());
              Parts parts;
              for (const char* cell : {"lucky/button0.png", "lucky/button1.png"})
-                 for (const jb::Node* background : withPicture(wheel, cell)) parts.push_back({wheel->getSpeedUpButton(), background});
+                 for (const jb::Node* background : withPicture(wheel, cell))
+                     parts.push_back(boxes(wheel->getSpeedUpButton(), background));
              return parts;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [a, b] : c.parts()) {
-            ASSERT_NE(a, nullptr);
-            ASSERT_NE(b, nullptr);
-            const jb::Rect boxA = screenBox(a), boxB = screenBox(b);
+        for (const auto& [boxA, boxB] : c.parts())
             EXPECT_FALSE(boxA.intersects(boxB)) << describe(boxA) << " and " << describe(boxB);
-        }
     }
 }
 
