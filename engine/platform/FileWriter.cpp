@@ -1,12 +1,11 @@
 #include "platform/FileWriter.h"
 
-#include <csignal>
-#include <cstdlib>
-
 #include <pthread.h>
 
 #include <algorithm>
 #include <cassert>
+#include <csignal>
+#include <cstdlib>
 
 #include "platform/FileUtils.h"
 
